@@ -4,7 +4,7 @@ ASAN_BUILD ?= build/asan
 TSAN_BUILD ?= build/tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-asan test-tsan run format clean
+.PHONY: all deps configure build test test-asan test-tsan run bench fuzz fuzz-ci format clean
 
 all: build
 
@@ -34,6 +34,37 @@ test-tsan:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENABLE_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
+
+BENCH_BUILD ?= build/bench
+bench:
+	@./.ci/install-deps bench
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@mkdir -p $(BENCH_BUILD)/results
+	@status=0; for b in $(BENCH_BUILD)/bin/bench_*; do \
+	  echo "== $$b"; BENCH_OUTPUT_DIR=$(BENCH_BUILD)/results LD_LIBRARY_PATH=$(BENCH_BUILD)/lib $$b $(BENCH_ARGS) || status=1; \
+	done; cat $(BENCH_BUILD)/results/*.txt; echo "Tables and plots: $(BENCH_BUILD)/results"; exit 0
+
+FUZZ_BUILD ?= build/fuzz
+FUZZ_SECONDS ?= 300
+FUZZERS = datetime_text codeset sql_translate generator
+$(FUZZ_BUILD)/build.ninja:
+	@./.ci/install-deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DENABLE_ASAN=ON -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF
+
+# Each fuzzer for FUZZ_SECONDS on a copy of its seed corpus (new inputs land in the build folder).
+fuzz: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f && cp -n fuzz/corpus/$$f/* $(FUZZ_BUILD)/corpus/$$f/ 2>/dev/null; \
+	  echo "== fuzz_$$f for $(FUZZ_SECONDS)s"; \
+	  ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/bin/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    $(FUZZ_BUILD)/corpus/$$f || exit 1; \
+	done
+
+fuzz-ci:
+	$(MAKE) fuzz FUZZ_SECONDS=20
 
 run: build
 	@if [ -x $(BUILD)/bin/dbsh ]; then $(BUILD)/bin/dbsh; else echo "The shell is not built yet."; exit 1; fi

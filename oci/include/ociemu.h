@@ -43,6 +43,10 @@ void OCIEmu_ClearCallLog(void);
 /* Largest piece OCILobRead hands back in one call; 0 restores "as large as the buffer". */
 void OCIEmu_SetLobPieceSize(unsigned bytes);
 
+/* How long a session waits for the database file's single writer lock before its statement
+ * fails with ORA-00054 (default 5000 ms). Applies to every session from its next call on. */
+void OCIEmu_SetBusyTimeout(unsigned milliseconds);
+
 #ifdef __cplusplus
 }
 #endif

@@ -26,12 +26,15 @@ public:
     // 16-bit text from zero-terminated bytes, or from n bytes.
     static SWCharString ExplicitCodesetToT(const unsigned char* bytes, int codeset);
     static SWCharString ExplicitCodesetToT(const unsigned char* bytes, std::size_t nBytes, int codeset);
-    static void ExplicitCodesetToT(const unsigned char* bytes, std::size_t nBytes, int codeset, SWCharString& out);
+    static void ExplicitCodesetToT(const unsigned char* bytes, std::size_t nBytes, int codeset,
+                                   SWCharString& out);
 };
 
 // Strict conversions: answer false on invalid input and leave out unchanged.
 QUILLON400_API bool Utf8ToUtf16Strict(const char* bytes, std::size_t nBytes, std::u16string& out);
 QUILLON400_API bool Utf16ToUtf8Strict(const char16_t* text, std::size_t nChars, std::string& out);
-// Replacing conversions: U+FFFD for each invalid sequence or lone surrogate.
+// Replacing conversions: U+FFFD for each lone surrogate and for each maximal subpart of an
+// ill-formed UTF-8 sequence (the longest start of a valid sequence, or one byte that starts
+// none), as ICU does. out is replaced and keeps its allocation when it has room.
 QUILLON400_API void Utf8ToUtf16Replacing(const char* bytes, std::size_t nBytes, std::u16string& out);
 QUILLON400_API void Utf16ToUtf8Replacing(const char16_t* text, std::size_t nChars, std::string& out);

@@ -64,11 +64,11 @@ public:
     // dayOfWeek (0 Sunday .. 6 Saturday) is the value callers usually ignore.
     void GetDateTime(int& year, int& month, int& day, int& dayOfWeek, int& hour, int& minute, int& second,
                      const STimeZone& zone) const;
-    int GetYear(const STimeZone& zone) const { return m_date.GetYear(); }
-    int GetMonth(const STimeZone& zone) const { return m_date.GetMonth(); }
-    int GetDay(const STimeZone& zone) const { return m_date.GetDay(); }
-    int GetHour(const STimeZone& zone) const { return m_time.GetHour(); }
-    int GetMinute(const STimeZone& zone) const { return m_time.GetMinute(); }
+    int GetYear(const STimeZone& /*zone*/) const { return m_date.GetYear(); }
+    int GetMonth(const STimeZone& /*zone*/) const { return m_date.GetMonth(); }
+    int GetDay(const STimeZone& /*zone*/) const { return m_date.GetDay(); }
+    int GetHour(const STimeZone& /*zone*/) const { return m_time.GetHour(); }
+    int GetMinute(const STimeZone& /*zone*/) const { return m_time.GetMinute(); }
     int GetSecond() const { return m_time.GetSecond(); }
     int GetMillisecond() const { return m_time.GetMillisecond(); }
 

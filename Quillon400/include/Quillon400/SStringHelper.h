@@ -15,7 +15,9 @@ public:
 
     // Appends to words the pieces of text between separator characters (any character of
     // separators). keepEmptyWords: also the empty pieces between two separators in a row;
-    // otherwise those are skipped. trimWords: blanks around each piece are removed.
-    static void makeWords(const SWCharString& text, SIArray<SWCharString>& words, const SWCharString& separators,
-                          bool keepEmptyWords, bool trimWords);
+    // otherwise those are skipped. trimWords: blanks (space, tab, line ends) around each piece are
+    // removed first, so a piece of blanks only is empty. A text with no characters gives no words;
+    // a separator at either end gives an empty piece there.
+    static void makeWords(const SWCharString& text, SIArray<SWCharString>& words,
+                          const SWCharString& separators, bool keepEmptyWords, bool trimWords);
 };

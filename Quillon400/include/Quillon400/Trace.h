@@ -52,7 +52,7 @@ private:
     int m_level;
     const char* m_file;
     int m_line;
-    int m_kind;
+    [[maybe_unused]] int m_kind; // the kind of line (2 at every site); the sink is not told it
 };
 
 // message is the filled text in UTF-8.

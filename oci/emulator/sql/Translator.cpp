@@ -15,10 +15,5 @@ void InstallDialect(sqlite3*, const std::string&) {}
 
 void RefreshSession(sqlite3*) {}
 
-bool DescribeDeclaredType(const char*, ColumnDescription& out)
-{
-    out = ColumnDescription{};
-    return false;
-}
 
 }  // namespace ociemu::sql

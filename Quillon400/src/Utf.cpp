@@ -1,0 +1,267 @@
+#include "Utf.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quillon400::utf {
+namespace {
+
+// Runs of ASCII are handled a block at a time: one load, one test of the high bits, and a
+// widening or narrowing store of the whole block, whatever it holds. When a block holds a
+// non-ASCII unit, the ASCII units before it are still taken in the same step: the units stored
+// after them are overwritten by what comes next. The stores may reach past the units taken, but
+// never past the caller's room, because the output never runs ahead of the input (a byte gives
+// at most one unit, a unit at least one byte).
+constexpr std::uint64_t kHighBitOfEachByte = 0x8080808080808080ull;
+constexpr std::uint64_t kNonAsciiBitsOfEachUnit = 0xFF80FF80FF80FF80ull;
+
+std::uint64_t load64(const void* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Index (in bytes, from the lowest address) of the first set bit of a non-zero word.
+unsigned firstSetByte(std::uint64_t word) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return static_cast<unsigned>(__builtin_clzll(word)) >> 3;
+#else
+    return static_cast<unsigned>(__builtin_ctzll(word)) >> 3;
+#endif
+}
+
+// The piece of a loaded word that lay at memory offset i (in pieces of the given bits).
+template <unsigned Bits> unsigned pieceAt(std::uint64_t word, unsigned i) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return static_cast<unsigned>(word >> (64 - Bits - Bits * i)) & ((1u << Bits) - 1);
+#else
+    return static_cast<unsigned>(word >> (Bits * i)) & ((1u << Bits) - 1);
+#endif
+}
+
+#if defined(__SSE2__)
+
+// Sixteen bytes per step: the sign bits of the bytes are the non-ASCII ones.
+std::size_t widenAsciiBlocks(const unsigned char* p, const unsigned char* end, char16_t* o) {
+    const unsigned char* start = p;
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
+        const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (nonAscii != 0)
+            return static_cast<std::size_t>(p - start) + static_cast<unsigned>(__builtin_ctz(nonAscii));
+        p += 16;
+        o += 16;
+    }
+    return static_cast<std::size_t>(p - start);
+}
+
+// Eight units per step; packing saturates the non-ASCII units, which are never taken.
+std::size_t narrowAsciiBlocks(const char16_t* p, const char16_t* end, unsigned char* o) {
+    const char16_t* start = p;
+    const __m128i nonAsciiBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
+        const __m128i isAscii = _mm_cmpeq_epi16(_mm_and_si128(units, nonAsciiBits), zero);
+        const unsigned nonAscii = ~static_cast<unsigned>(_mm_movemask_epi8(isAscii)) & 0xFFFFu;
+        if (nonAscii != 0)
+            return static_cast<std::size_t>(p - start) + static_cast<unsigned>(__builtin_ctz(nonAscii)) / 2;
+        p += 8;
+        o += 8;
+    }
+    return static_cast<std::size_t>(p - start);
+}
+
+#else
+
+std::size_t widenAsciiBlocks(const unsigned char*, const unsigned char*, char16_t*) {
+    return 0;
+}
+std::size_t narrowAsciiBlocks(const char16_t*, const char16_t*, unsigned char*) {
+    return 0;
+}
+
+#endif
+
+// Widens the ASCII bytes at the front of [p, end) into o; answers how many were taken.
+std::size_t widenAsciiRun(const unsigned char* p, const unsigned char* end, char16_t* o) {
+    const unsigned char* start = p;
+    const std::size_t blocks = widenAsciiBlocks(p, end, o);
+    p += blocks;
+    o += blocks;
+    if (p != end && *p >= 0x80)
+        return blocks;
+    // Eight bytes per step, from a word held in a register.
+    while (end - p >= 8) {
+        const std::uint64_t word = load64(p);
+        for (unsigned i = 0; i < 8; ++i)
+            o[i] = static_cast<char16_t>(pieceAt<8>(word, i));
+        const std::uint64_t high = word & kHighBitOfEachByte;
+        if (high != 0)
+            return static_cast<std::size_t>(p - start) + firstSetByte(high);
+        p += 8;
+        o += 8;
+    }
+    while (p < end && *p < 0x80)
+        *o++ = *p++;
+    return static_cast<std::size_t>(p - start);
+}
+
+// Narrows the ASCII units at the front of [p, end) into o; answers how many were taken.
+std::size_t narrowAsciiRun(const char16_t* p, const char16_t* end, unsigned char* o) {
+    const char16_t* start = p;
+    const std::size_t blocks = narrowAsciiBlocks(p, end, o);
+    p += blocks;
+    o += blocks;
+    if (p != end && *p >= 0x80)
+        return blocks;
+    // Four units per step, from a word held in a register.
+    while (end - p >= 4) {
+        const std::uint64_t word = load64(p);
+        for (unsigned i = 0; i < 4; ++i)
+            o[i] = static_cast<unsigned char>(pieceAt<16>(word, i));
+        const std::uint64_t high = word & kNonAsciiBitsOfEachUnit;
+        if (high != 0)
+            return static_cast<std::size_t>(p - start) + firstSetByte(high) / 2;
+        p += 4;
+        o += 4;
+    }
+    while (p < end && *p < 0x80)
+        *o++ = static_cast<unsigned char>(*p++);
+    return static_cast<std::size_t>(p - start);
+}
+
+char16_t* putCodePoint(char32_t cp, char16_t* o) {
+    if (cp < 0x10000) {
+        *o++ = static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+    return o;
+}
+
+// Decodes one sequence that starts with a non-ASCII byte at p. Answers the code point, or
+// kNoCodePoint after consuming the maximal subpart of an ill-formed sequence.
+constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+
+char32_t decodeMultiByte(const unsigned char*& p, const unsigned char* end) {
+    const unsigned lead = *p++;
+    std::size_t length;
+    char32_t cp;
+    // The allowed range of the second byte excludes overlong forms, surrogates and values
+    // beyond U+10FFFF; the later bytes are plain continuation bytes.
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return kNoCodePoint; // a continuation byte, C0, C1 or F5..FF: one byte alone
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (p == end || *p < low || *p > high)
+            return kNoCodePoint; // the offending byte starts the next sequence
+        cp = (cp << 6) | (*p++ & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return cp;
+}
+
+bool isHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+unsigned char* putUtf8(char32_t cp, unsigned char* o) {
+    if (cp < 0x80) {
+        *o++ = static_cast<unsigned char>(cp);
+    } else if (cp < 0x800) {
+        *o++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
+        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *o++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
+        *o++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else {
+        *o++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+        *o++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+        *o++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    }
+    return o;
+}
+
+} // namespace
+
+std::size_t utf8ToUtf16(const unsigned char* bytes, std::size_t n, char16_t* out, bool strict) {
+    const unsigned char* p = bytes;
+    const unsigned char* const end = bytes + n;
+    char16_t* o = out;
+    while (p < end) {
+        const std::size_t ascii = widenAsciiRun(p, end, o);
+        p += ascii;
+        o += ascii;
+        if (p == end)
+            break;
+        const char32_t cp = decodeMultiByte(p, end);
+        if (cp != kNoCodePoint)
+            o = putCodePoint(cp, o);
+        else if (strict)
+            return kInvalid;
+        else
+            *o++ = kReplacement;
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+std::size_t utf16ToUtf8(const char16_t* text, std::size_t n, unsigned char* out, bool strict) {
+    const char16_t* p = text;
+    const char16_t* const end = text + n;
+    unsigned char* o = out;
+    while (p < end) {
+        const std::size_t ascii = narrowAsciiRun(p, end, o);
+        p += ascii;
+        o += ascii;
+        if (p == end)
+            break;
+        const char16_t unit = *p++;
+        if (isHighSurrogate(unit) && p < end && isLowSurrogate(*p)) {
+            const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (*p++ - 0xDC00);
+            o = putUtf8(cp, o);
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            if (strict)
+                return kInvalid;
+            o = putUtf8(kReplacement, o);
+        } else {
+            o = putUtf8(unit, o);
+        }
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+} // namespace quillon400::utf

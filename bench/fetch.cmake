@@ -1,0 +1,5 @@
+find_package(SQLite3 REQUIRED)
+add_executable(bench_fetch Fetch_bench.cpp support/BenchHost.cpp)
+target_include_directories(bench_fetch PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(bench_fetch PRIVATE bench_support dbwrapper_headers oci_headers Quillon400 SQLite::SQLite3 ${CMAKE_DL_LIBS})
+add_dependencies(bench_fetch dbwrapper_oracle clntsh)

@@ -1,0 +1,124 @@
+// COracleStatement: the statement handle's lifetime, preparing, executing, fetching and the row
+// count. Result columns, parameters and large objects have files of their own.
+#include "OracleStatement.h"
+
+#include "OracleDatabase.h"
+#include "OracleError.h"
+#include "OracleXPlatWTF.h"
+
+#include "Quillon400/Assert.h"
+#include "Quillon400/MBCSCodesetConverter.h"
+#include "Quillon400/Trace.h"
+
+namespace {
+
+// Rows the client library fetches ahead, so that one-row fetches are served locally.
+constexpr ub4 PrefetchRows = 1000;
+
+} // namespace
+
+COracleStatement::COracleStatement(COracleDatabase* database) : m_pDatabase(database) {
+    sword rc = OracleClient::OCIHandleAlloc(
+        m_pDatabase->m_hpEnvironment, reinterpret_cast<void**>(&m_hpStatement), OCI_HTYPE_STMT, 0, nullptr);
+    try {
+        CheckError(rc);
+    } catch (...) {
+        // The destructor does not run for a half-built object.
+        if (m_hpStatement)
+            OracleClient::OCIHandleFree(m_hpStatement, OCI_HTYPE_STMT);
+        m_hpStatement = nullptr;
+        throw;
+    }
+}
+
+COracleStatement::~COracleStatement() {
+    // The handle goes first, so that no bind or define still points into a buffer.
+    if (m_hpStatement) {
+        OracleClient::OCIHandleFree(m_hpStatement, OCI_HTYPE_STMT);
+        m_hpStatement = nullptr;
+    }
+    m_buffers.clear();
+}
+
+void COracleStatement::CheckError(sword status) {
+    ::CheckError(m_pDatabase->m_hpError, status);
+}
+
+void COracleStatement::Prepare(const SWCharString& sql) {
+    Q_TRACE(0, "Prepare: SQL: %1", STraceParameter(sql));
+    Q_ASSERT(m_hpStatement != NULL);
+
+    ub4 prefetchRows = PrefetchRows;
+    CheckError(OracleClient::OCIAttrSet(m_hpStatement, OCI_HTYPE_STMT, &prefetchRows, 0,
+                                        OCI_ATTR_PREFETCH_ROWS, m_pDatabase->m_hpError));
+
+    // A value refused for the text prepared before belongs to that text's execution.
+    m_refusedValues.clear();
+
+    SSimpleBuffer text = MBCSCodesetConverter::TToExplicitCodeset(sql, MBCSCodesetConverter::CodesetUtf8);
+    CheckError(OracleClient::OCIStmtPrepare(m_hpStatement, m_pDatabase->m_hpError, text.getData(),
+                                            static_cast<ub4>(text.getNBytes()), OCI_NTV_SYNTAX, OCI_DEFAULT));
+}
+
+void COracleStatement::ThrowOnRefusedValue() const {
+    if (m_refusedValues.empty())
+        return;
+    const auto& [position, refused] = *m_refusedValues.begin();
+    SWCharString message(u"The string value set for parameter ");
+    message << static_cast<int>(position) << u" was refused: it has " << static_cast<int>(refused.length)
+            << u" bytes, and its buffer of " << static_cast<int>(refused.room) << u" bytes holds at most "
+            << static_cast<int>(refused.room ? refused.room - 1 : 0)
+            << u" bytes and the terminating zero. Set a value that fits before executing.";
+    throw CDatabase::Error(message, 0);
+}
+
+void COracleStatement::Execute() {
+    Q_TRACE(0, "Prepared statement Execute");
+    // Executing now would store the value the position held before the refused one.
+    ThrowOnRefusedValue();
+
+    ub2 statementType = 0;
+    CheckError(OracleClient::OCIAttrGet(m_hpStatement, OCI_HTYPE_STMT, &statementType, nullptr,
+                                        OCI_ATTR_STMT_TYPE, m_pDatabase->m_hpError));
+    const ub4 mode = m_pDatabase->GetAutoCommit() ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT;
+    // A query fetches nothing here: its rows come through FetchNext.
+    const ub4 iterations = statementType == OCI_STMT_SELECT ? 0 : 1;
+    CheckError(OracleClient::OCIStmtExecute(m_pDatabase->m_hpServiceContext, m_hpStatement,
+                                            m_pDatabase->m_hpError, iterations, 0, nullptr, nullptr, mode));
+}
+
+void COracleStatement::ExecuteDirect(const SWCharString& sql) {
+    Prepare(sql);
+    Execute();
+}
+
+void COracleStatement::ExecuteDirectAll(const SIArray<SWCharString>& sqls) {
+    for (std::size_t i = 0; i < sqls.GetSize(); ++i)
+        ExecuteDirect(sqls.GetAt(i));
+}
+
+bool COracleStatement::FetchNext() {
+    sword rc =
+        OracleClient::OCIStmtFetch(m_hpStatement, m_pDatabase->m_hpError, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
+    if (rc == OCI_NO_DATA)
+        return false;
+    CheckError(rc);
+    return true;
+}
+
+std::uint32_t COracleStatement::GetRowCount() {
+    ub4 count = 0;
+    CheckError(OracleClient::OCIAttrGet(m_hpStatement, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT,
+                                        m_pDatabase->m_hpError));
+    return count;
+}
+
+bool COracleStatement::QueryFlag() {
+    return false;
+}
+
+void COracleStatement::ResetRow(std::uint16_t count) {
+    m_refusedValues.clear();
+    m_buffers.clear();
+    m_buffers.resize(count);
+}

@@ -1,0 +1,19 @@
+// SqlText: what the tracing proxy needs to know of a statement's text. The kind of statement
+// decides whether the proxy may ask for a row count after an execution; the redaction keeps the
+// passwords of account statements (IDENTIFIED BY ...) out of the trace.
+#pragma once
+
+#include "Quillon400/SWCharString.h"
+
+enum class SqlKind {
+    Query, // SELECT or WITH: its rows are counted while they are fetched
+    Dml,   // INSERT, UPDATE, DELETE, MERGE: the client library knows the rows it touched
+    Other, // DDL, PL/SQL blocks, anything else
+};
+
+// The kind named by the first keyword, after blanks, comments and opening parentheses.
+SqlKind ClassifySql(const SWCharString& sql);
+
+// The text with the word after every "IDENTIFIED BY" (and after a "REPLACE" that follows it)
+// replaced by "***"; other text is kept as it is.
+SWCharString RedactSecrets(const SWCharString& sql);

@@ -1,0 +1,38 @@
+// Describe of a select-list column: Oracle's type, size, precision and scale, taken from the
+// declared type the SQL front-end gave the column, or, for an expression, from its first value.
+// ParamDescriptor is the descriptor OCIParamGet hands out for one column.
+#pragma once
+
+#include "Handles.h"
+#include "sql/Translator.h"
+
+#include <string>
+
+struct sqlite3_stmt;
+
+namespace ociemu {
+
+class Statement;
+
+struct ColumnInfo {
+    std::string name;
+    sql::ColumnDescription type;
+    std::string table, column;  // where the value comes from, when it is a plain column
+};
+
+// Column i of stmt; hasRow: stmt stands on a row whose values may be looked at.
+ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, bool hasRow);
+
+class ParamDescriptor : public Handle {
+public:
+    static constexpr ub4 kType = OCI_DTYPE_PARAM;
+    ParamDescriptor(Statement* owner, ColumnInfo info);
+    Statement* Owner() const { return owner_; }
+    const ColumnInfo& Info() const { return info_; }
+
+private:
+    Statement* owner_;
+    ColumnInfo info_;
+};
+
+}  // namespace ociemu

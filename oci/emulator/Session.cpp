@@ -1,0 +1,188 @@
+#include "Session.h"
+
+#include "Accounts.h"
+#include "SqliteErrors.h"
+#include "Statement.h"
+#include "sql/Translator.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <vector>
+
+namespace ociemu {
+namespace {
+
+std::atomic<int> g_busyTimeoutMs{5000};
+std::atomic<std::uint64_t> g_nextSessionId{1};
+
+struct SessionList {
+    std::mutex mutex;
+    std::unordered_set<Session*> sessions;
+};
+
+SessionList& TheSessions() {
+    static SessionList* list = new SessionList;
+    return *list;
+}
+
+bool Exec(sqlite3* db, const char* sql, const std::string& schema, OraError& error) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        error = OraFromSqlite(db, rc, schema, 0);
+        return false;
+    }
+    return true;
+}
+
+// The file is opened (and, in an existing folder, created) and put in WAL mode; any failure to
+// reach it is Oracle's "cannot resolve the connect identifier".
+sqlite3* OpenDatabase(const std::string& connectIdentifier, OraError& error) {
+    if (connectIdentifier.empty()) {
+        error = Ora(12154);
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(connectIdentifier.c_str(), &db, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, g_busyTimeoutMs.load());
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        int primary = rc & 0xff;
+        error = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Ora(54) : Ora(12154);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+}  // namespace
+
+Session::Session(Environment* env, sqlite3* db, std::string user)
+    : Handle(kType, env), db_(db), user_(std::move(user)), id_(g_nextSessionId.fetch_add(1)) {
+    SessionList& list = TheSessions();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    list.sessions.insert(this);
+}
+
+Session* Session::LogOn(Environment* env, const std::string& user, const std::string& password,
+                        const std::string& connectIdentifier, OraError& error) {
+    sqlite3* db = OpenDatabase(connectIdentifier, error);
+    if (db == nullptr)
+        return nullptr;
+    std::string name = NormalizeUserName(user);
+    OraError setup;
+    if (!AuthenticateOrCreateFirst(db, name, password, error) ||
+        !Exec(db, "PRAGMA foreign_keys=ON", name, error)) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sql::InstallDialect(db, name);
+    return new Session(env, db, name);
+}
+
+Session::~Session() {
+    {
+        SessionList& list = TheSessions();
+        std::lock_guard<std::mutex> lock(list.mutex);
+        list.sessions.erase(this);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Statement*> statements(statements_.begin(), statements_.end());
+    for (Statement* statement : statements)
+        statement->ForgetSession();
+    statements_.clear();
+    CloseConnection();
+}
+
+void Session::CloseConnection() {
+    if (db_ == nullptr)
+        return;
+    for (Statement* statement : statements_)
+        statement->ReleaseSqlite();
+    if (inTransaction_)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inTransaction_ = false;
+    ++transactionNumber_;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void Session::EndByServer() {
+    if (state_ != State::Open)
+        return;
+    CloseConnection();
+    state_ = State::EndedUnreported;
+}
+
+bool Session::CheckConnected(ErrorSink* err) {
+    switch (state_) {
+    case State::Open:
+        return true;
+    case State::EndedUnreported:
+        state_ = State::EndedReported;
+        if (err)
+            err->Set(Ora(3113));
+        return false;
+    case State::EndedReported:
+        if (err)
+            err->Set(Ora(3114));
+        return false;
+    }
+    return false;
+}
+
+void Session::ApplyBusyTimeout() {
+    int ms = g_busyTimeoutMs.load(std::memory_order_relaxed);
+    if (ms != busyTimeoutApplied_ && db_ != nullptr) {
+        sqlite3_busy_timeout(db_, ms);
+        busyTimeoutApplied_ = ms;
+    }
+}
+
+bool Session::BeginWrite(OraError& error) {
+    if (inTransaction_)
+        return true;
+    ApplyBusyTimeout();
+    if (!Exec(db_, "BEGIN IMMEDIATE", user_, error))
+        return false;
+    inTransaction_ = true;
+    return true;
+}
+
+bool Session::Commit(OraError& error) {
+    if (!inTransaction_)
+        return true;
+    if (!Exec(db_, "COMMIT", user_, error))
+        return false;
+    inTransaction_ = false;
+    ++transactionNumber_;
+    return true;
+}
+
+bool Session::Rollback(OraError& error) {
+    if (!inTransaction_)
+        return true;
+    bool ok = Exec(db_, "ROLLBACK", user_, error);
+    // A failed rollback still ends the transaction as far as SQLite lets it.
+    inTransaction_ = !sqlite3_get_autocommit(db_) && !ok;
+    if (!inTransaction_)
+        ++transactionNumber_;
+    return ok;
+}
+
+void EndAllSessions() {
+    SessionList& list = TheSessions();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    for (Session* session : list.sessions) {
+        std::lock_guard<std::mutex> sessionLock(session->Mutex());
+        session->EndByServer();
+    }
+}
+
+void SetBusyTimeoutMs(int ms) { g_busyTimeoutMs.store(ms < 0 ? 0 : ms); }
+
+}  // namespace ociemu

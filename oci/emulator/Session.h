@@ -1,0 +1,77 @@
+// A service context: one log-on, with its own SQLite connection to the database file, its
+// transaction and the statements executed on it. A session can be ended "by the server"
+// (control interface): its connection is closed at once, its transaction rolled back, and the
+// calls made on it afterwards answer ORA-03113 once, then ORA-03114.
+#pragma once
+
+#include "Environment.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+struct sqlite3;
+
+namespace ociemu {
+
+class Statement;
+
+class Session : public Handle {
+public:
+    static constexpr ub4 kType = OCI_HTYPE_SVCCTX;
+
+    // Opens the connect identifier and logs user on; null with the error on failure.
+    static Session* LogOn(Environment* env, const std::string& user, const std::string& password,
+                          const std::string& connectIdentifier, OraError& error);
+    ~Session() override;
+
+    sqlite3* Db() const { return db_; }
+    const std::string& Schema() const { return user_; }
+    std::uint64_t Id() const { return id_; }
+
+    // Held by every call that works on the connection, so that ending the session from another
+    // thread waits for it.
+    std::mutex& Mutex() { return mutex_; }
+
+    // false, with ORA-03113 the first time after the session was ended and ORA-03114 later.
+    bool CheckConnected(ErrorSink* err);
+    bool Ended() const { return state_ != State::Open; }
+
+    // Transactions: one starts with the first change and ends with commit or rollback.
+    bool InTransaction() const { return inTransaction_; }
+    // Number of the current (or next) transaction; a locator remembers it.
+    std::uint64_t TransactionNumber() const { return transactionNumber_; }
+    bool BeginWrite(OraError& error);  // takes the file's write lock unless already in a transaction
+    bool Commit(OraError& error);
+    bool Rollback(OraError& error);
+
+    void ApplyBusyTimeout();
+
+    void Attach(Statement* statement) { statements_.insert(statement); }
+    void Detach(Statement* statement) { statements_.erase(statement); }
+
+    // Closes the connection as a server that went away would (caller holds Mutex()).
+    void EndByServer();
+
+private:
+    enum class State { Open, EndedUnreported, EndedReported };
+    Session(Environment* env, sqlite3* db, std::string user);
+    void CloseConnection();
+
+    sqlite3* db_;
+    std::string user_;
+    std::uint64_t id_;
+    std::mutex mutex_;
+    State state_ = State::Open;
+    bool inTransaction_ = false;
+    std::uint64_t transactionNumber_ = 1;
+    int busyTimeoutApplied_ = -1;
+    std::unordered_set<Statement*> statements_;
+};
+
+// Control interface.
+void EndAllSessions();
+void SetBusyTimeoutMs(int ms);
+
+}  // namespace ociemu

@@ -1,0 +1,120 @@
+// Two sessions on one file: isolation, visibility after commit, the single writer answering
+// ORA-00054, locks released by rollback and by an ended session; sessions on several threads.
+#include "OciTestSupport.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace ocitest;
+
+namespace {
+
+class SessionsTest : public EmulatorTest {
+protected:
+    void SetUp() override {
+        EmulatorTest::SetUp();
+        s_->Run("CREATE TABLE T (ID NUMBER(9), NAME VARCHAR2(30))");
+        OCIEmu_SetBusyTimeout(100);
+        other_ = std::make_unique<Session>(DbPath());
+        ASSERT_TRUE(other_->ok());
+    }
+    void TearDown() override {
+        other_.reset();
+        EmulatorTest::TearDown();
+    }
+    std::unique_ptr<Session> other_;
+};
+
+TEST_F(SessionsTest, UncommittedChangesAreSeenOnlyByTheirSession) {
+    s_->Run("INSERT INTO T (ID) VALUES (1)");
+    EXPECT_EQ((std::vector<std::string>{"1"}), s_->Column("SELECT COUNT(*) FROM T"));
+    EXPECT_EQ((std::vector<std::string>{"0"}), other_->Column("SELECT COUNT(*) FROM T"));
+    ASSERT_EQ(OCI_SUCCESS, s_->Commit());
+    EXPECT_EQ((std::vector<std::string>{"1"}), other_->Column("SELECT COUNT(*) FROM T"));
+}
+
+TEST_F(SessionsTest, SecondWriterWaitsThenGetsResourceBusy) {
+    s_->Run("INSERT INTO T (ID) VALUES (1)");
+    EXPECT_EQ(OCI_ERROR, other_->Exec("INSERT INTO T (ID) VALUES (2)"));
+    EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired\n",
+              other_->LastError().text);
+    // Readers are not blocked.
+    EXPECT_EQ((std::vector<std::string>{"0"}), other_->Column("SELECT COUNT(*) FROM T"));
+    ASSERT_EQ(OCI_SUCCESS, s_->Rollback());
+    EXPECT_EQ(OCI_SUCCESS, other_->Exec("INSERT INTO T (ID) VALUES (2)", OCI_COMMIT_ON_SUCCESS));
+    EXPECT_EQ((std::vector<std::string>{"2"}), s_->Column("SELECT ID FROM T"));
+}
+
+TEST_F(SessionsTest, FailedOrEmptyChangeTakesNoLock) {
+    EXPECT_EQ(OCI_ERROR, s_->Exec("INSERT INTO NO_SUCH (ID) VALUES (1)"));
+    s_->Run("UPDATE T SET NAME = 'x' WHERE ID = 42");
+    EXPECT_EQ(OCI_SUCCESS, other_->Exec("INSERT INTO T (ID) VALUES (2)", OCI_COMMIT_ON_SUCCESS))
+        << other_->LastError().text;
+}
+
+TEST_F(SessionsTest, LockTableBlocksOtherWritersUntilCommit) {
+    s_->Run("LOCK TABLE T IN EXCLUSIVE MODE");
+    EXPECT_EQ(OCI_ERROR, other_->Exec("INSERT INTO T (ID) VALUES (2)"));
+    EXPECT_EQ(54, other_->LastError().code);
+    ASSERT_EQ(OCI_SUCCESS, s_->Commit());
+    EXPECT_EQ(OCI_SUCCESS, other_->Exec("INSERT INTO T (ID) VALUES (2)", OCI_COMMIT_ON_SUCCESS));
+}
+
+TEST_F(SessionsTest, EndedSessionReleasesItsLockAndLosesItsChanges) {
+    auto third = std::make_unique<Session>(DbPath());
+    third->Run("INSERT INTO T (ID) VALUES (3)");
+    OCIEmu_EndAllSessions();
+    third.reset();
+    other_ = std::make_unique<Session>(DbPath());
+    ASSERT_TRUE(other_->ok());
+    EXPECT_EQ(OCI_SUCCESS, other_->Exec("INSERT INTO T (ID) VALUES (4)", OCI_COMMIT_ON_SUCCESS))
+        << other_->LastError().text;
+    EXPECT_EQ((std::vector<std::string>{"4"}), other_->Column("SELECT ID FROM T"));
+    s_ = std::make_unique<Session>(DbPath());
+}
+
+TEST_F(SessionsTest, StatementOfEndedSessionAnswersEndOfFile) {
+    s_->Run("INSERT INTO T (ID) VALUES (1)", OCI_COMMIT_ON_SUCCESS);
+    Stmt st(*s_);
+    ASSERT_EQ(OCI_SUCCESS, st.Prepare("SELECT ID FROM T"));
+    ASSERT_EQ(OCI_SUCCESS, st.Execute(0));
+    int id = 0;
+    ASSERT_EQ(OCI_SUCCESS, st.Define(1, &id, sizeof id, SQLT_INT));
+    OCIEmu_EndAllSessions();
+    EXPECT_EQ(OCI_ERROR, st.Fetch());
+    EXPECT_EQ(3113, s_->LastError().code);
+    EXPECT_EQ(OCI_ERROR, st.Execute(0));
+    EXPECT_EQ(3114, s_->LastError().code);
+}
+
+TEST(Threads, EnvironmentsOnSeveralThreadsAtOnce) {
+    TempFolder folder;
+    constexpr int kThreads = 4;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            Session s(folder.File("thread" + std::to_string(t) + ".db"));
+            if (!s.ok()) {
+                ++failures;
+                return;
+            }
+            if (s.Exec("CREATE TABLE T (ID NUMBER)") != OCI_SUCCESS)
+                ++failures;
+            for (int i = 0; i < 50; ++i) {
+                if (s.Exec("INSERT INTO T (ID) VALUES (" + std::to_string(i) + ")") != OCI_SUCCESS)
+                    ++failures;
+                OCIEmu_CallLog(nullptr, 0);  // shared state read meanwhile
+            }
+            if (s.Commit() != OCI_SUCCESS)
+                ++failures;
+            if (s.Column("SELECT COUNT(*) FROM T") != std::vector<std::string>{"50"})
+                ++failures;
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, failures.load());
+}
+
+}  // namespace
