@@ -34,11 +34,13 @@ std::u16string makeText(const Mix& mix, std::size_t nBytes) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<std::size_t> pick(0, mix.alphabet.size() - 1);
     std::u16string text;
-    std::string utf8;
-    while (utf8.size() < nBytes) {
+    std::string piece8;
+    std::size_t utf8Bytes = 0;
+    while (utf8Bytes < nBytes) {
         const std::u16string& piece = mix.alphabet[pick(random)];
         text += piece;
-        Utf16ToUtf8Replacing(piece.data(), piece.size(), utf8);
+        Utf16ToUtf8Replacing(piece.data(), piece.size(), piece8);
+        utf8Bytes += piece8.size();
     }
     return text;
 }

@@ -1,5 +1,12 @@
 find_package(SQLite3 REQUIRED)
-add_executable(bench_fetch Fetch_bench.cpp support/BenchHost.cpp)
+add_executable(bench_fetch Fetch_bench.cpp support/BenchHost.cpp support/FetchWork.cpp)
 target_include_directories(bench_fetch PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(bench_fetch PRIVATE bench_support dbwrapper_headers oci_headers Quillon400 SQLite::SQLite3 ${CMAKE_DL_LIBS})
 add_dependencies(bench_fetch dbwrapper_oracle clntsh)
+
+# Instructions per fetched row under callgrind (make bench-callgrind); not a bench_* binary, so
+# the timed loop of make bench leaves it out.
+add_executable(fetch_instructions FetchInstructions.cpp support/BenchHost.cpp support/FetchWork.cpp)
+target_include_directories(fetch_instructions PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(fetch_instructions PRIVATE dbwrapper_headers oci_headers Quillon400 ${CMAKE_DL_LIBS})
+add_dependencies(fetch_instructions dbwrapper_oracle clntsh)

@@ -86,9 +86,8 @@ void MBCSCodesetConverter::ExplicitCodesetToT(const unsigned char* bytes, std::s
     checkCodeset(codeset);
     if (bytes == nullptr)
         nBytes = 0;
-    std::u16string text;
-    decodeReplacing(reinterpret_cast<const char*>(bytes), nBytes, text);
-    out = SWCharString(std::move(text));
+    char16_t* room = out.getBuffer(quillon400::utf::maxUtf16Units(nBytes));
+    out.releaseBuffer(quillon400::utf::utf8ToUtf16(bytes, nBytes, room, false));
 }
 
 bool Utf8ToUtf16Strict(const char* bytes, std::size_t nBytes, std::u16string& out) {

@@ -216,25 +216,200 @@ unsigned char* putUtf8(char32_t cp, unsigned char* o) {
     return o;
 }
 
+// Sequences whose bytes all lie inside the input are decoded without branching on their kind:
+// the lead byte's entry gives the length, the range allowed for the second byte (which rules
+// out overlong forms, surrogates and values beyond U+10FFFF) and the bits the lead contributes.
+// Anything the entry does not accept goes to decodeMultiByte, which finds the maximal subpart.
+// One 64-bit entry per lead byte, so that the decoder holds it in a single register:
+//   bits 0-7 length (0: the byte cannot begin a sequence), 8-15 and 16-23 the range
+//   [low, low + span] of the second byte, 24-31 the bits of the lead that belong to the code
+//   point, 32-39 how far the four bytes' payload is shifted right.
+constexpr std::uint64_t leadEntry(unsigned length, unsigned low, unsigned span, unsigned mask, unsigned shift) {
+    return length | (low << 8) | (span << 16) | (static_cast<std::uint64_t>(mask) << 24) |
+           (static_cast<std::uint64_t>(shift) << 32);
+}
+
+struct LeadTable {
+    std::uint64_t entries[256];
+};
+
+constexpr LeadTable makeLeadTable() {
+    LeadTable t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        std::uint64_t e = 0;
+        if (b < 0x80)
+            e = leadEntry(1, 0x00, 0xFF, 0x7F, 18);
+        else if (b >= 0xC2 && b <= 0xDF)
+            e = leadEntry(2, 0x80, 0x3F, 0x1F, 12);
+        else if (b >= 0xE0 && b <= 0xEF)
+            e = leadEntry(3, b == 0xE0 ? 0xA0 : 0x80, b == 0xE0 || b == 0xED ? 0x1F : 0x3F, 0x0F, 6);
+        else if (b >= 0xF0 && b <= 0xF4)
+            e = leadEntry(4, b == 0xF0 ? 0x90 : 0x80, b == 0xF0 ? 0x2F : b == 0xF4 ? 0x0F : 0x3F, 0x07, 0);
+        t.entries[b] = e;
+    }
+    return t;
+}
+
+constexpr LeadTable kLeads = makeLeadTable();
+
+// Decodes the sequence at p, whose four bytes p[0..3] may all be read, into o. Answers false,
+// touching nothing, when the sequence is ill-formed.
+inline bool decodeWithinInput(const unsigned char*& p, char16_t*& o) {
+    const std::uint32_t b0 = p[0], b1 = p[1], b2 = p[2], b3 = p[3];
+    const std::uint64_t lead = kLeads.entries[b0];
+    const std::uint32_t length = static_cast<std::uint8_t>(lead);
+    const std::uint32_t low = static_cast<std::uint8_t>(lead >> 8);
+    const std::uint32_t span = static_cast<std::uint8_t>(lead >> 16);
+    const std::uint32_t mask = static_cast<std::uint8_t>(lead >> 24);
+    const std::uint32_t shift = static_cast<std::uint8_t>(lead >> 32);
+    // Bytes 2 and 3 must be continuation bytes when the length reaches them.
+    const std::uint32_t notContinuation = ((b2 & 0xC0) ^ 0x80) | (((b3 & 0xC0) ^ 0x80) << 8);
+    const std::uint32_t needed = length >= 3 ? (length == 4 ? 0xFFFFu : 0x00FFu) : 0u;
+    const bool wellFormed =
+        length != 0 && (b1 - low) <= span && (notContinuation & needed) == 0;
+    if (!wellFormed)
+        return false;
+    const std::uint32_t cp =
+        (((b0 & mask) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F)) >> shift;
+    const bool pair = length == 4;
+    o[0] = static_cast<char16_t>(pair ? 0xD7C0 + (cp >> 10) : cp);
+    o[1] = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
+    o += pair ? 2 : 1;
+    p += length;
+    return true;
+}
+
+// Encodes the unit at p (with the one after it, which may be read, when they form a pair) into
+// o, which has room for four bytes. Answers false, touching nothing, for a lone surrogate.
+inline bool encodeWithinInput(const char16_t*& p, unsigned char*& o) {
+    const std::uint32_t u = p[0], next = p[1];
+    const bool surrogate = (u & 0xF800) == 0xD800;
+    const bool pair = (u & 0xFC00) == 0xD800 && (next & 0xFC00) == 0xDC00;
+    if (surrogate && !pair)
+        return false;
+    const std::uint32_t cp = pair ? (u << 10) + next - ((0xD800u << 10) + 0xDC00u - 0x10000u) : u;
+    const std::uint32_t length = 1u + (cp >= 0x80) + (cp >= 0x800) + (cp >= 0x10000);
+    static constexpr std::uint32_t kMarkers[5] = {0, 0, 0xC080, 0xE08080, 0xF0808080};
+    // The sequence in the low bytes of a word, its first byte the most significant.
+    const std::uint32_t spread =
+        ((cp >> 18) << 24) | (((cp >> 12) & 0x3F) << 16) | (((cp >> 6) & 0x3F) << 8) | (cp & 0x3F);
+    const std::uint32_t sequence = length == 1 ? cp : spread | kMarkers[length];
+    const std::uint32_t leading = sequence << (8 * (4 - length));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    const std::uint32_t inMemoryOrder = leading;
+#else
+    const std::uint32_t inMemoryOrder = __builtin_bswap32(leading);
+#endif
+    std::memcpy(o, &inMemoryOrder, sizeof inMemoryOrder);
+    o += length;
+    p += pair ? 2 : 1;
+    return true;
+}
+
+#if defined(__SSE2__)
+
+// Widens the 16 bytes at p into o whatever they hold; answers how many lead the block as ASCII.
+inline std::size_t widenAsciiPrefix16(const unsigned char* p, char16_t* o) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
+    const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    return nonAscii == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(nonAscii));
+}
+
+// Narrows the 8 units at p into o whatever they hold; answers how many lead the block as ASCII.
+inline std::size_t narrowAsciiPrefix8(const char16_t* p, unsigned char* o) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
+    const __m128i isAscii =
+        _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    const unsigned nonAscii = ~static_cast<unsigned>(_mm_movemask_epi8(isAscii)) & 0xFFFFu;
+    return nonAscii == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(nonAscii)) / 2;
+}
+
+#else
+
+inline std::size_t widenAsciiPrefix16(const unsigned char*, char16_t*) {
+    return 0;
+}
+inline std::size_t narrowAsciiPrefix8(const char16_t*, unsigned char*) {
+    return 0;
+}
+
+#endif
+
+// One sequence at p by the careful route: ASCII, a well-formed sequence or a maximal subpart.
+// Answers false when strict and the sequence is ill-formed.
+inline bool decodeCarefully(const unsigned char*& p, const unsigned char* end, char16_t*& o, bool strict) {
+    if (*p < 0x80) {
+        *o++ = *p++;
+        return true;
+    }
+    const char32_t cp = decodeMultiByte(p, end);
+    if (cp != kNoCodePoint)
+        o = putCodePoint(cp, o);
+    else if (strict)
+        return false;
+    else
+        *o++ = kReplacement;
+    return true;
+}
+
+inline bool encodeCarefully(const char16_t*& p, const char16_t* end, unsigned char*& o, bool strict) {
+    const char16_t unit = *p++;
+    if (isHighSurrogate(unit) && p < end && isLowSurrogate(*p)) {
+        const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (*p++ - 0xDC00);
+        o = putUtf8(cp, o);
+    } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+        if (strict)
+            return false;
+        o = putUtf8(kReplacement, o);
+    } else {
+        o = putUtf8(unit, o);
+    }
+    return true;
+}
+
+// Input is taken in blocks: a block that starts with ASCII has that part taken at once (long
+// ASCII runs go through widenAsciiRun), the rest sequence by sequence. A block is entered only
+// when its last sequence can be read whole, so that no step inside it tests for the end.
+constexpr std::ptrdiff_t kBytesPerBlock = 16;
+constexpr std::ptrdiff_t kUnitsPerBlock = 8;
+
 } // namespace
 
 std::size_t utf8ToUtf16(const unsigned char* bytes, std::size_t n, char16_t* out, bool strict) {
     const unsigned char* p = bytes;
     const unsigned char* const end = bytes + n;
     char16_t* o = out;
-    while (p < end) {
-        const std::size_t ascii = widenAsciiRun(p, end, o);
+    while (end - p >= kBytesPerBlock + 3) {
+        const unsigned char* const blockEnd = p + kBytesPerBlock;
+        const std::size_t ascii = widenAsciiPrefix16(p, o);
+        if (ascii == static_cast<std::size_t>(kBytesPerBlock)) {
+            const std::size_t run = widenAsciiRun(p, end, o);
+            p += run;
+            o += run;
+            continue;
+        }
         p += ascii;
         o += ascii;
-        if (p == end)
-            break;
-        const char32_t cp = decodeMultiByte(p, end);
-        if (cp != kNoCodePoint)
-            o = putCodePoint(cp, o);
-        else if (strict)
+        while (p < blockEnd) {
+            if (!decodeWithinInput(p, o) && !decodeCarefully(p, end, o, strict))
+                return kInvalid;
+        }
+    }
+    while (p < end) {
+        if (*p < 0x80) {
+            const std::size_t run = widenAsciiRun(p, end, o);
+            p += run;
+            o += run;
+            continue;
+        }
+        if (end - p >= 4 && decodeWithinInput(p, o))
+            continue;
+        if (!decodeCarefully(p, end, o, strict))
             return kInvalid;
-        else
-            *o++ = kReplacement;
     }
     return static_cast<std::size_t>(o - out);
 }
@@ -243,23 +418,34 @@ std::size_t utf16ToUtf8(const char16_t* text, std::size_t n, unsigned char* out,
     const char16_t* p = text;
     const char16_t* const end = text + n;
     unsigned char* o = out;
-    while (p < end) {
-        const std::size_t ascii = narrowAsciiRun(p, end, o);
+    while (end - p >= kUnitsPerBlock + 1) {
+        const char16_t* const blockEnd = p + kUnitsPerBlock;
+        const std::size_t ascii = narrowAsciiPrefix8(p, o);
+        if (ascii == static_cast<std::size_t>(kUnitsPerBlock)) {
+            const std::size_t run = narrowAsciiRun(p, end, o);
+            p += run;
+            o += run;
+            continue;
+        }
         p += ascii;
         o += ascii;
-        if (p == end)
-            break;
-        const char16_t unit = *p++;
-        if (isHighSurrogate(unit) && p < end && isLowSurrogate(*p)) {
-            const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (*p++ - 0xDC00);
-            o = putUtf8(cp, o);
-        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
-            if (strict)
+        while (p < blockEnd) {
+            if (!encodeWithinInput(p, o) && !encodeCarefully(p, end, o, strict))
                 return kInvalid;
-            o = putUtf8(kReplacement, o);
-        } else {
-            o = putUtf8(unit, o);
         }
+    }
+    while (p < end) {
+        // Four bytes of room remain while two units do: the output never runs ahead of 3 bytes a unit.
+        if (*p < 0x80) {
+            const std::size_t run = narrowAsciiRun(p, end, o);
+            p += run;
+            o += run;
+            continue;
+        }
+        if (end - p >= 2 && encodeWithinInput(p, o))
+            continue;
+        if (!encodeCarefully(p, end, o, strict))
+            return kInvalid;
     }
     return static_cast<std::size_t>(o - out);
 }

@@ -126,8 +126,9 @@ bool COracleStatement::GetString(std::uint16_t column, SWCharString& out) {
     Q_ASSERT(buffer->m_dataType == SQLT_STR);
     if (buffer->m_dataType != SQLT_STR)
         return false;
-    out = MBCSCodesetConverter::ExplicitCodesetToT(buffer->m_pData.get(), StringLength(*buffer),
-                                                   MBCSCodesetConverter::CodesetUtf8);
+    // Converted into the caller's string, so that a string reused row after row keeps its storage.
+    MBCSCodesetConverter::ExplicitCodesetToT(buffer->m_pData.get(), StringLength(*buffer),
+                                             MBCSCodesetConverter::CodesetUtf8, out);
     return true;
 }
 

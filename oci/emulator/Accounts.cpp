@@ -15,13 +15,15 @@ namespace {
 const char* const kCreateTable =
     "CREATE TABLE IF NOT EXISTS \"OCIEMU$USERS\"(NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT NOT NULL)";
 
+// crypt_rn rather than crypt_r: sanitizer runtimes intercept crypt_r and, when libcrypt is first
+// loaded by dlopen (as a host loads this library), call through a null pointer.
 bool HashPassword(const std::string& password, std::string& hash) {
     char salt[CRYPT_GENSALT_OUTPUT_SIZE];
     if (crypt_gensalt_rn(nullptr, 0, nullptr, 0, salt, sizeof salt) == nullptr)
         return false;
     auto data = std::make_unique<crypt_data>();
     std::memset(data.get(), 0, sizeof(crypt_data));
-    const char* result = crypt_r(password.c_str(), salt, data.get());
+    const char* result = crypt_rn(password.c_str(), salt, data.get(), sizeof(crypt_data));
     if (result == nullptr || result[0] == '*')
         return false;
     hash = result;
@@ -31,7 +33,7 @@ bool HashPassword(const std::string& password, std::string& hash) {
 bool PasswordMatches(const std::string& password, const std::string& hash) {
     auto data = std::make_unique<crypt_data>();
     std::memset(data.get(), 0, sizeof(crypt_data));
-    const char* result = crypt_r(password.c_str(), hash.c_str(), data.get());
+    const char* result = crypt_rn(password.c_str(), hash.c_str(), data.get(), sizeof(crypt_data));
     return result != nullptr && result[0] != '*' && hash == result;
 }
 
@@ -70,7 +72,8 @@ bool Exec(sqlite3* db, const char* sql, const std::string& user, OraError& error
 
 bool TableExists(sqlite3* db, bool& exists, OraError& error) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'OCIEMU$USERS'", -1, &stmt, nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'OCIEMU$USERS'", -1, &stmt, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(stmt);
     exists = rc == SQLITE_ROW;
@@ -118,7 +121,7 @@ bool HasAnyAccount(sqlite3* db, bool& any, OraError& error) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string NormalizeUserName(const std::string& name) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
@@ -184,8 +187,8 @@ bool CreateAccount(sqlite3* db, const std::string& user, const std::string& pass
         error = Ora(1920, {user});
         return false;
     }
-    return WriteAccount(db, "INSERT INTO \"OCIEMU$USERS\"(NAME, PASSWORD_HASH) VALUES (?1, ?2)", user, password,
-                        error);
+    return WriteAccount(db, "INSERT INTO \"OCIEMU$USERS\"(NAME, PASSWORD_HASH) VALUES (?1, ?2)", user,
+                        password, error);
 }
 
 bool AlterAccount(sqlite3* db, const std::string& user, const std::string& password, OraError& error) {
@@ -224,4 +227,4 @@ bool DropAccount(sqlite3* db, const std::string& user, OraError& error) {
     return true;
 }
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -25,4 +25,4 @@ bool CreateAccount(sqlite3* db, const std::string& user, const std::string& pass
 bool AlterAccount(sqlite3* db, const std::string& user, const std::string& password, OraError& error);
 bool DropAccount(sqlite3* db, const std::string& user, OraError& error);
 
-}  // namespace ociemu
+} // namespace ociemu

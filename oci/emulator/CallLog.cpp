@@ -3,20 +3,57 @@
 #include "Environment.h"
 #include "FailureInjection.h"
 
+#include "SpinLock.h"
 #include <cstring>
-#include <deque>
 #include <mutex>
+#include <vector>
 
 namespace ociemu {
 namespace {
 
-// The log keeps the most recent lines only, so that a long-running host does not grow without end.
-constexpr std::size_t kMaxLines = 100000;
+// The log keeps the most recent calls only, so that a long-running host does not grow without
+// end. Calls are kept as their numbers and formatted only when the log is read.
+constexpr std::size_t kMaxLines = 50000;
 
+struct Record {
+    const char* name;
+    int count;
+    const char* keys[ApiCall::kMaxArgs];
+    long long values[ApiCall::kMaxArgs];
+    const char* textKey;
+    std::string text;
+    sword rc;
+};
+
+// A ring that grows to kMaxLines and then overwrites its oldest records (no allocation per call).
 struct Log {
-    std::mutex mutex;
-    std::deque<std::string> lines;
-    std::size_t bytes = 0;
+    SpinLock mutex;
+    std::vector<Record> ring;
+    std::size_t first = 0; // index of the oldest record once the ring is full
+    std::size_t size = 0;
+
+    Record& Append() {
+        if (ring.size() < kMaxLines) {
+            ring.emplace_back();
+            ++size;
+            return ring.back();
+        }
+        Record& slot = ring[(first + size) % kMaxLines];
+        if (size == kMaxLines)
+            first = (first + 1) % kMaxLines;
+        else
+            ++size;
+        return slot;
+    }
+    template <class F> void ForEach(F f) const {
+        for (std::size_t k = 0; k < size; ++k)
+            f(ring[(first + k) % ring.size()]);
+    }
+    void Clear() {
+        ring.clear();
+        first = 0;
+        size = 0;
+    }
 };
 
 Log& TheLog() {
@@ -27,8 +64,8 @@ Log& TheLog() {
 void AppendNumber(std::string& out, long long value) {
     char digits[24];
     int n = 0;
-    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                             : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     do {
         digits[n++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
@@ -39,7 +76,26 @@ void AppendNumber(std::string& out, long long value) {
         out += digits[--n];
 }
 
-}  // namespace
+void Format(const Record& r, std::string& line) {
+    line = r.name;
+    for (int i = 0; i < r.count; ++i) {
+        line += ' ';
+        line += r.keys[i];
+        line += '=';
+        AppendNumber(line, r.values[i]);
+    }
+    if (r.textKey != nullptr) {
+        line += ' ';
+        line += r.textKey;
+        line += '=';
+        line += r.text;
+    }
+    line += " rc=";
+    AppendNumber(line, r.rc);
+    line += '\n';
+}
+
+} // namespace
 
 ApiCall& ApiCall::Arg(const char* key, long long value) {
     if (count_ < kMaxArgs) {
@@ -74,56 +130,39 @@ bool ApiCall::Injected(ErrorSink* sink) {
 }
 
 ApiCall::~ApiCall() {
-    std::string line = name_;
-    for (int i = 0; i < count_; ++i) {
-        line += ' ';
-        line += keys_[i];
-        line += '=';
-        AppendNumber(line, values_[i]);
-    }
-    if (textKey_ != nullptr) {
-        line += ' ';
-        line += textKey_;
-        line += '=';
-        line += text_;
-    }
-    line += " rc=";
-    AppendNumber(line, rc_);
-    line += '\n';
-
     Log& log = TheLog();
-    std::lock_guard<std::mutex> lock(log.mutex);
-    log.bytes += line.size();
-    log.lines.push_back(std::move(line));
-    while (log.lines.size() > kMaxLines) {
-        log.bytes -= log.lines.front().size();
-        log.lines.pop_front();
-    }
+    std::lock_guard<SpinLock> lock(log.mutex);
+    Record& r = log.Append();
+    r.name = name_;
+    r.count = count_;
+    std::copy(keys_, keys_ + count_, r.keys);
+    std::copy(values_, values_ + count_, r.values);
+    r.textKey = textKey_;
+    r.text = std::move(text_);
+    r.rc = rc_;
 }
 
 std::size_t CopyCallLog(char* buf, std::size_t size) {
     Log& log = TheLog();
-    std::lock_guard<std::mutex> lock(log.mutex);
-    if (buf != nullptr && size > 0) {
-        std::size_t room = size - 1;
-        std::size_t written = 0;
-        for (const std::string& line : log.lines) {
-            if (written >= room)
-                break;
-            std::size_t n = std::min(room - written, line.size());
-            std::memcpy(buf + written, line.data(), n);
-            written += n;
-        }
-        buf[written] = '\0';
-    }
-    return log.bytes;
+    std::lock_guard<SpinLock> lock(log.mutex);
+    std::size_t total = 0;
+    std::size_t room = buf != nullptr && size > 0 ? size - 1 : 0;
+    std::string line;
+    log.ForEach([&](const Record& r) {
+        Format(r, line);
+        if (total < room)
+            std::memcpy(buf + total, line.data(), std::min(room - total, line.size()));
+        total += line.size();
+    });
+    if (buf != nullptr && size > 0)
+        buf[std::min(total, room)] = '\0';
+    return total;
 }
 
 void ClearCallLog() {
     Log& log = TheLog();
-    std::lock_guard<std::mutex> lock(log.mutex);
-    log.lines.clear();
-    log.bytes = 0;
+    std::lock_guard<SpinLock> lock(log.mutex);
+    log.Clear();
 }
 
-}  // namespace ociemu
+} // namespace ociemu

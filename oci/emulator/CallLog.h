@@ -6,6 +6,7 @@
 
 #include "oci.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -30,8 +31,9 @@ public:
     sword Result() const { return rc_; }
     sword Done(sword rc) { return rc_ = rc; }
 
+    static constexpr int kMaxArgs = 8;
+
 private:
-    static constexpr int kMaxArgs = 12;
     const char* name_;
     const char* keys_[kMaxArgs];
     long long values_[kMaxArgs];
@@ -45,4 +47,4 @@ private:
 std::size_t CopyCallLog(char* buf, std::size_t size);
 void ClearCallLog();
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -17,7 +17,8 @@ void Number(sql::ColumnDescription& d) {
 
 // An expression has no declared type: numbers are NUMBER, a string literal is CHAR of its length,
 // other text VARCHAR2(4000), bytes a BLOB.
-void InferFromValue(sqlite3_stmt* stmt, int i, bool hasRow, const std::string& name, sql::ColumnDescription& d) {
+void InferFromValue(sqlite3_stmt* stmt, int i, bool hasRow, const std::string& name,
+                    sql::ColumnDescription& d) {
     int type = hasRow ? sqlite3_column_type(stmt, i) : SQLITE_NULL;
     d = sql::ColumnDescription{};
     d.nullable = true;
@@ -50,13 +51,15 @@ void InferFromValue(sqlite3_stmt* stmt, int i, bool hasRow, const std::string& n
     }
 }
 
-}  // namespace
+} // namespace
 
-ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, bool hasRow) {
+ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, bool hasRow, const std::string* typeOfExpression) {
     ColumnInfo info;
     const char* name = sqlite3_column_name(stmt, i);
     info.name = name ? name : "";
     const char* declared = sqlite3_column_decltype(stmt, i);
+    if (declared == nullptr && typeOfExpression != nullptr && !typeOfExpression->empty())
+        declared = typeOfExpression->c_str();
     if (declared == nullptr || !sql::DescribeDeclaredType(declared, info.type))
         InferFromValue(stmt, i, hasRow, info.name, info.type);
     const char* table = sqlite3_column_table_name(stmt, i);
@@ -66,8 +69,9 @@ ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, bool hasRow) {
         info.column = column;
         // NOT NULL is a property of the table's column, not of its declared type.
         int notNull = 0;
-        if (sqlite3_table_column_metadata(sqlite3_db_handle(stmt), sqlite3_column_database_name(stmt, i), table,
-                                          column, nullptr, nullptr, &notNull, nullptr, nullptr) == SQLITE_OK)
+        if (sqlite3_table_column_metadata(sqlite3_db_handle(stmt), sqlite3_column_database_name(stmt, i),
+                                          table, column, nullptr, nullptr, &notNull, nullptr,
+                                          nullptr) == SQLITE_OK)
             info.type.nullable = notNull == 0;
     }
     return info;
@@ -76,4 +80,4 @@ ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, bool hasRow) {
 ParamDescriptor::ParamDescriptor(Statement* owner, ColumnInfo info)
     : Handle(kType, owner->Env()), owner_(owner), info_(std::move(info)) {}
 
-}  // namespace ociemu
+} // namespace ociemu

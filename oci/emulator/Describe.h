@@ -1,5 +1,5 @@
 // Describe of a select-list column: Oracle's type, size, precision and scale, taken from the
-// declared type the SQL front-end gave the column, or, for an expression, from its first value.
+// declared type the SQL front-end gave the column or its expression, else from its first value.
 // ParamDescriptor is the descriptor OCIParamGet hands out for one column.
 #pragma once
 
@@ -17,11 +17,12 @@ class Statement;
 struct ColumnInfo {
     std::string name;
     sql::ColumnDescription type;
-    std::string table, column;  // where the value comes from, when it is a plain column
+    std::string table, column; // where the value comes from, when it is a plain column
 };
 
-// Column i of stmt; hasRow: stmt stands on a row whose values may be looked at.
-ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, bool hasRow);
+// Column i of stmt; hasRow: stmt stands on a row whose values may be looked at; typeOfExpression:
+// the declared type the SQL front-end knows for an expression column (null or empty: none).
+ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, bool hasRow, const std::string* typeOfExpression);
 
 class ParamDescriptor : public Handle {
 public:
@@ -35,4 +36,4 @@ private:
     ColumnInfo info_;
 };
 
-}  // namespace ociemu
+} // namespace ociemu

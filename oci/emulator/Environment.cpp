@@ -31,4 +31,4 @@ void FreeChild(Handle* child) {
     delete child;
 }
 
-}  // namespace ociemu
+} // namespace ociemu

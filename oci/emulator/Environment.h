@@ -14,7 +14,10 @@ namespace ociemu {
 class ErrorSink : public Handle {
 public:
     using Handle::Handle;
-    void Set(OraError error) { error_ = std::move(error); hasError_ = true; }
+    void Set(OraError error) {
+        error_ = std::move(error);
+        hasError_ = true;
+    }
     void Clear() { hasError_ = false; }
     bool HasError() const { return hasError_; }
     const OraError& Error() const { return error_; }
@@ -50,4 +53,4 @@ public:
 // Frees a child handle of an environment (unlinking it first).
 void FreeChild(Handle* child);
 
-}  // namespace ociemu
+} // namespace ociemu

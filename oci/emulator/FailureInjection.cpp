@@ -10,10 +10,10 @@ namespace ociemu {
 namespace {
 
 const char* const kFunctions[] = {
-    "OCIEnvCreate",       "OCIErrorGet",      "OCIHandleAlloc",  "OCIHandleFree",  "OCILogon",
-    "OCILogoff",          "OCITransCommit",   "OCITransRollback", "OCIServerVersion", "OCIDescriptorFree",
-    "OCIDescriptorAlloc", "OCIAttrGet",       "OCIAttrSet",      "OCIParamGet",    "OCIStmtPrepare",
-    "OCIStmtExecute",     "OCIStmtFetch",     "OCIDefineByPos",  "OCIBindByName",  "OCILobGetLength",
+    "OCIEnvCreate",       "OCIErrorGet",    "OCIHandleAlloc",   "OCIHandleFree",    "OCILogon",
+    "OCILogoff",          "OCITransCommit", "OCITransRollback", "OCIServerVersion", "OCIDescriptorFree",
+    "OCIDescriptorAlloc", "OCIAttrGet",     "OCIAttrSet",       "OCIParamGet",      "OCIStmtPrepare",
+    "OCIStmtExecute",     "OCIStmtFetch",   "OCIDefineByPos",   "OCIBindByName",    "OCILobGetLength",
     "OCILobRead",         "OCILobWrite",
 };
 
@@ -43,7 +43,7 @@ bool KnownFunction(const char* name) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool TakeInjectedFailure(const char* function, InjectedFailure& out) {
     Table& t = TheTable();
@@ -85,4 +85,4 @@ void ClearFailures() {
     t.count.store(0, std::memory_order_release);
 }
 
-}  // namespace ociemu
+} // namespace ociemu

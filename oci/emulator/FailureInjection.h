@@ -16,4 +16,4 @@ bool TakeInjectedFailure(const char* function, InjectedFailure& out);
 bool ArmFailure(const char* function, unsigned nth, int status, int oraCode);
 void ClearFailures();
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -43,4 +43,4 @@ template <class T> T* Lookup(const void* p) {
 // Live handles and descriptors of one kind (OCI_HTYPE_* / OCI_DTYPE_*), or of all kinds for 0.
 int LiveHandleCount(int kind);
 
-}  // namespace ociemu
+} // namespace ociemu

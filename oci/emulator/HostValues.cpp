@@ -8,11 +8,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace ociemu {
 
 char* HostBuffer::Element(ub4 i) const {
-    std::size_t stride = IsLob() ? sizeof(OCILobLocator*) : valueSize > 0 ? static_cast<std::size_t>(valueSize) : 0;
+    std::size_t stride = IsLob()         ? sizeof(OCILobLocator*)
+                         : valueSize > 0 ? static_cast<std::size_t>(valueSize)
+                                         : 0;
     return static_cast<char*>(value) + stride * i;
 }
 
@@ -30,11 +33,26 @@ bool BindText(sqlite3_stmt* stmt, int index, const char* text, std::size_t lengt
 std::int64_t ReadSigned(const char* p, sb4 size, bool& ok) {
     ok = true;
     switch (size) {
-    case 1: return *reinterpret_cast<const sb1*>(p);
-    case 2: { sb2 v; std::memcpy(&v, p, 2); return v; }
-    case 4: { sb4 v; std::memcpy(&v, p, 4); return v; }
-    case 8: { std::int64_t v; std::memcpy(&v, p, 8); return v; }
-    default: ok = false; return 0;
+    case 1:
+        return *reinterpret_cast<const sb1*>(p);
+    case 2: {
+        sb2 v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    case 4: {
+        sb4 v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    case 8: {
+        std::int64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    default:
+        ok = false;
+        return 0;
     }
 }
 
@@ -49,16 +67,21 @@ bool BindDate(sqlite3_stmt* stmt, int index, const DateFields& d, OraError& erro
 
 // ---- SQLite value -> host buffer ----
 
-bool IsDateColumn(const sql::ColumnDescription* column) { return column && column->dataType == SQLT_DAT; }
+bool IsDateColumn(const sql::ColumnDescription* column) {
+    return column && column->dataType == SQLT_DAT;
+}
 
 const char* OracleTypeOf(sqlite3_value* value, const sql::ColumnDescription* column) {
     if (IsDateColumn(column))
         return "DATE";
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return "NUMBER";
-    case SQLITE_BLOB: return "BLOB";
-    default: return column && column->dataType == SQLT_CLOB ? "CLOB" : "CHAR";
+    case SQLITE_FLOAT:
+        return "NUMBER";
+    case SQLITE_BLOB:
+        return "BLOB";
+    default:
+        return column && column->dataType == SQLT_CLOB ? "CLOB" : "CHAR";
     }
 }
 
@@ -75,10 +98,13 @@ std::string HexText(const unsigned char* bytes, int n) {
 
 std::string ValueText(sqlite3_value* value, const sql::ColumnDescription* column) {
     switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER: return IntegerText(sqlite3_value_int64(value));
-    case SQLITE_FLOAT: return NumberText(sqlite3_value_double(value));
+    case SQLITE_INTEGER:
+        return IntegerText(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return NumberText(sqlite3_value_double(value));
     case SQLITE_BLOB:
-        return HexText(static_cast<const unsigned char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+        return HexText(static_cast<const unsigned char*>(sqlite3_value_blob(value)),
+                       sqlite3_value_bytes(value));
     default: {
         const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         std::string s(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
@@ -138,7 +164,7 @@ StoreResult Stored(const HostBuffer& b, ub4 i, std::size_t length) {
 }
 
 // Text into SQLT_STR (zero-terminated), SQLT_CHR (plain) or SQLT_AFC (blank-padded).
-StoreResult StoreText(const std::string& text, const HostBuffer& b, ub4 i) {
+StoreResult StoreText(std::string_view text, const HostBuffer& b, ub4 i) {
     char* out = b.Element(i);
     std::size_t room = b.valueSize > 0 ? static_cast<std::size_t>(b.valueSize) : 0;
     if (b.dataType == SQLT_STR)
@@ -181,17 +207,20 @@ StoreResult StoreInteger(double number, bool isInteger, std::int64_t integer, co
     char* out = b.Element(i);
     switch (b.valueSize) {
     case 1:
-        if (v < -128 || v > 127) break;
+        if (v < -128 || v > 127)
+            break;
         *reinterpret_cast<sb1*>(out) = static_cast<sb1>(v);
         return Stored(b, i, 1);
     case 2: {
-        if (v < std::numeric_limits<sb2>::min() || v > std::numeric_limits<sb2>::max()) break;
+        if (v < std::numeric_limits<sb2>::min() || v > std::numeric_limits<sb2>::max())
+            break;
         sb2 x = static_cast<sb2>(v);
         std::memcpy(out, &x, 2);
         return Stored(b, i, 2);
     }
     case 4: {
-        if (v < std::numeric_limits<sb4>::min() || v > std::numeric_limits<sb4>::max()) break;
+        if (v < std::numeric_limits<sb4>::min() || v > std::numeric_limits<sb4>::max())
+            break;
         sb4 x = static_cast<sb4>(v);
         std::memcpy(out, &x, 4);
         return Stored(b, i, 4);
@@ -234,7 +263,8 @@ bool DateValue(sqlite3_value* value, DateFields& d, OraError& error) {
         return false;
     }
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    if (!ParseStoredDate(text ? text : "", d)) {
+    std::string_view view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
+    if (!ParseStoredDate(view, d)) {
         error = Ora(1861);
         return false;
     }
@@ -252,14 +282,16 @@ StoreResult StoreLob(sqlite3_value* value, const sql::ColumnDescription* column,
     }
     if (column && (column->dataType == SQLT_BLOB || column->dataType == SQLT_CLOB) &&
         column->dataType != b.dataType) {
-        error = Ora(932, {b.dataType == SQLT_BLOB ? "BLOB" : "CLOB", column->dataType == SQLT_BLOB ? "BLOB" : "CLOB"});
+        error = Ora(932, {b.dataType == SQLT_BLOB ? "BLOB" : "CLOB",
+                          column->dataType == SQLT_BLOB ? "BLOB" : "CLOB"});
         return StoreResult::Failed;
     }
     int type = sqlite3_value_type(value);
     std::string bytes;
     if (type == SQLITE_BLOB) {
         const void* p = sqlite3_value_blob(value);
-        bytes.assign(static_cast<const char*>(p ? p : ""), static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        bytes.assign(static_cast<const char*>(p ? p : ""),
+                     static_cast<std::size_t>(sqlite3_value_bytes(value)));
     } else {
         bytes = ValueText(value, column);
     }
@@ -267,7 +299,7 @@ StoreResult StoreLob(sqlite3_value* value, const sql::ColumnDescription* column,
     return Stored(b, i, 0);
 }
 
-}  // namespace
+} // namespace
 
 bool BindHostValue(sqlite3_stmt* stmt, int index, const HostBuffer& b, ub4 i, OraError& error) {
     sb2* ind = b.Indicator(i);
@@ -321,8 +353,12 @@ bool BindHostValue(sqlite3_stmt* stmt, int index, const HostBuffer& b, ub4 i, Or
         }
         OCIDate date;
         std::memcpy(&date, p, sizeof date);
-        DateFields d{date.OCIDateYYYY, date.OCIDateMM, date.OCIDateDD, date.OCIDateTime.OCITimeHH,
-                     date.OCIDateTime.OCITimeMI, date.OCIDateTime.OCITimeSS};
+        DateFields d{date.OCIDateYYYY,
+                     date.OCIDateMM,
+                     date.OCIDateDD,
+                     date.OCIDateTime.OCITimeHH,
+                     date.OCIDateTime.OCITimeMI,
+                     date.OCIDateTime.OCITimeSS};
         return BindDate(stmt, index, d, error);
     }
     case SQLT_DAT: {
@@ -348,7 +384,8 @@ bool BindHostValue(sqlite3_stmt* stmt, int index, const HostBuffer& b, ub4 i, Or
         const std::string& v = locator->Value();
         if (b.dataType == SQLT_BLOB)
             return sqlite3_bind_blob64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT) == SQLITE_OK;
-        return sqlite3_bind_text64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+        return sqlite3_bind_text64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+               SQLITE_OK;
     }
     default:
         error = Ora(932, {"CHAR", "UNSUPPORTED"});
@@ -369,8 +406,8 @@ void StoreHostNull(const HostBuffer& b, ub4 i) {
     }
 }
 
-StoreResult StoreHostValue(sqlite3_value* value, const sql::ColumnDescription* column, const HostBuffer& b, ub4 i,
-                           const LobOrigin& origin, OraError& error) {
+StoreResult StoreHostValue(sqlite3_value* value, const sql::ColumnDescription* column, const HostBuffer& b,
+                           ub4 i, const LobOrigin& origin, OraError& error) {
     if (sqlite3_value_type(value) == SQLITE_NULL) {
         if (b.Indicator(i) == nullptr) {
             error = Ora(1405);
@@ -382,8 +419,16 @@ StoreResult StoreHostValue(sqlite3_value* value, const sql::ColumnDescription* c
     switch (b.dataType) {
     case SQLT_STR:
     case SQLT_CHR:
-    case SQLT_AFC:
+    case SQLT_AFC: {
+        // Plain text goes straight from SQLite's buffer; other values through their text form.
+        if (sqlite3_value_type(value) == SQLITE_TEXT && !IsDateColumn(column)) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            return StoreText(
+                std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(value))), b,
+                i);
+        }
         return StoreText(ValueText(value, column), b, i);
+    }
     case SQLT_INT:
     case SQLT_FLT:
     case SQLT_IBDOUBLE:
@@ -442,4 +487,4 @@ StoreResult StoreHostValue(sqlite3_value* value, const sql::ColumnDescription* c
     }
 }
 
-}  // namespace ociemu
+} // namespace ociemu

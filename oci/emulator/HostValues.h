@@ -21,8 +21,8 @@ struct HostBuffer {
     void* value = nullptr;
     sb4 valueSize = 0;
     ub2 dataType = 0;
-    void* indicators = nullptr;  // sb2 per element
-    ub2* lengths = nullptr;      // actual lengths (rlenp of a define, alenp of a bind)
+    void* indicators = nullptr; // sb2 per element
+    ub2* lengths = nullptr;     // actual lengths (rlenp of a define, alenp of a bind)
     ub2* returnCodes = nullptr;
 
     bool IsLob() const { return dataType == SQLT_BLOB || dataType == SQLT_CLOB; }
@@ -37,10 +37,10 @@ enum class StoreResult { Stored, Truncated, Failed };
 
 // Writes value into element i of buffer. column describes where the value came from (may be
 // null); origin tells a LOB locator where its value lives.
-StoreResult StoreHostValue(sqlite3_value* value, const sql::ColumnDescription* column, const HostBuffer& buffer,
-                           ub4 i, const LobOrigin& origin, OraError& error);
+StoreResult StoreHostValue(sqlite3_value* value, const sql::ColumnDescription* column,
+                           const HostBuffer& buffer, ub4 i, const LobOrigin& origin, OraError& error);
 
 // Marks element i of buffer as NULL (RETURNING that returned no row).
 void StoreHostNull(const HostBuffer& buffer, ub4 i);
 
-}  // namespace ociemu
+} // namespace ociemu

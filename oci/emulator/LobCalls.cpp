@@ -79,15 +79,17 @@ bool StoreInRow(Session* session, LobLocator* locator, const std::string& value,
     }
     sqlite3_finalize(stmt);
     if (sqlite3_changes(db) != 1) {
-        error = Ora(22275);  // the row has gone
+        error = Ora(22275); // the row has gone
         return false;
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
-void SetLobPieceSize(unsigned bytes) { g_pieceSize.store(bytes); }
+void SetLobPieceSize(unsigned bytes) {
+    g_pieceSize.store(bytes);
+}
 
 sword LobGetLength(Session*, ErrorSink* err, LobLocator* locator, ub4* lenp) {
     if (!Usable(locator, err))
@@ -107,8 +109,9 @@ sword LobRead(Session*, ErrorSink* err, LobLocator* locator, ub4* amtp, ub4 offs
     if (!locator->streaming) {
         if (offset == 0)
             return Fail(err, Ora(24801));
-        std::size_t start = isClob ? (offset - 1 >= Utf16Length(value) ? value.size() : ByteOffsetOfChar(value, offset - 1))
-                                   : std::min<std::size_t>(offset - 1, value.size());
+        std::size_t start =
+            isClob ? (offset - 1 >= Utf16Length(value) ? value.size() : ByteOffsetOfChar(value, offset - 1))
+                   : std::min<std::size_t>(offset - 1, value.size());
         if (start >= value.size()) {
             *amtp = 0;
             return OCI_NO_DATA;
@@ -133,7 +136,7 @@ sword LobRead(Session*, ErrorSink* err, LobLocator* locator, ub4* amtp, ub4 offs
             n = WholeCharacterBytes(value, pos, n);
         if (n == 0 && pos < locator->streamEnd) {
             locator->streaming = false;
-            return Fail(err, Ora(24801));  // the buffer cannot take one character
+            return Fail(err, Ora(24801)); // the buffer cannot take one character
         }
         std::memcpy(bufp, value.data() + pos, n);
         locator->streamPos = pos + n;
@@ -209,4 +212,4 @@ sword LobWrite(Session* session, ErrorSink* err, LobLocator* locator, ub4* amtp,
     return OCI_SUCCESS;
 }
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -10,12 +10,12 @@ class Session;
 
 // Caller holds session->Mutex() and has checked that the session is connected.
 sword LobGetLength(Session* session, ErrorSink* err, LobLocator* locator, ub4* lenp);
-sword LobRead(Session* session, ErrorSink* err, LobLocator* locator, ub4* amtp, ub4 offset, void* bufp, ub4 bufl,
-              void* ctxp, OCICallbackLobRead cbfp);
+sword LobRead(Session* session, ErrorSink* err, LobLocator* locator, ub4* amtp, ub4 offset, void* bufp,
+              ub4 bufl, void* ctxp, OCICallbackLobRead cbfp);
 sword LobWrite(Session* session, ErrorSink* err, LobLocator* locator, ub4* amtp, ub4 offset, void* bufp,
                ub4 buflen, ub1 piece, void* ctxp, OCICallbackLobWrite cbfp);
 
 // Largest piece a read hands back (control interface); 0: as large as the buffer.
 void SetLobPieceSize(unsigned bytes);
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -20,4 +20,4 @@ void LobLocator::SetNull(ub2 kind) {
     streaming = false;
 }
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -12,12 +12,12 @@
 namespace ociemu {
 
 struct LobOrigin {
-    std::string table, column;     // the column of the row the value came from
+    std::string table, column; // the column of the row the value came from
     std::int64_t rowid = 0;
     bool hasRow = false;
-    bool locked = false;            // the row was locked by the session's transaction
+    bool locked = false; // the row was locked by the session's transaction
     std::uint64_t sessionId = 0;
-    std::uint64_t transaction = 0;  // Session::TransactionNumber() when it was locked
+    std::uint64_t transaction = 0; // Session::TransactionNumber() when it was locked
 };
 
 class LobLocator : public Handle {
@@ -49,4 +49,4 @@ private:
     LobOrigin origin_;
 };
 
-}  // namespace ociemu
+} // namespace ociemu

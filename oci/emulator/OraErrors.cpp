@@ -85,7 +85,7 @@ std::string Prefix(int code) {
     return prefix;
 }
 
-}  // namespace
+} // namespace
 
 OraError OraWithMessage(int code, const std::string& message) {
     return OraError{code, Prefix(code) + message + "\n"};
@@ -140,4 +140,4 @@ std::string QuoteQualified(const std::string& name) {
     return out + "\"";
 }
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -10,7 +10,7 @@ namespace ociemu {
 
 struct OraError {
     int code = 0;
-    std::string text;  // "ORA-00942: table or view does not exist\n"
+    std::string text; // "ORA-00942: table or view does not exist\n"
 };
 
 // Oracle's error for code; "%s" slots of the message are filled from args in order (an unknown
@@ -27,4 +27,4 @@ bool ParseOraText(const std::string& text, OraError& out);
 // Oracle's way of quoting a possibly qualified name in messages: A.B -> "A"."B".
 std::string QuoteQualified(const std::string& name);
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -18,7 +18,7 @@ Banner& TheBanner() {
     return *banner;
 }
 
-}  // namespace
+} // namespace
 
 std::string ServerBanner() {
     Banner& b = TheBanner();
@@ -35,4 +35,4 @@ void SetServerBanner(const char* banner) {
     b.text = banner ? banner : "";
 }
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -7,6 +7,6 @@
 namespace ociemu {
 
 std::string ServerBanner();
-void SetServerBanner(const char* banner);  // null restores the emulator's own
+void SetServerBanner(const char* banner); // null restores the emulator's own
 
-}  // namespace ociemu
+} // namespace ociemu

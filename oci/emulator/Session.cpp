@@ -59,7 +59,7 @@ sqlite3* OpenDatabase(const std::string& connectIdentifier, OraError& error) {
     return db;
 }
 
-}  // namespace
+} // namespace
 
 Session::Session(Environment* env, sqlite3* db, std::string user)
     : Handle(kType, env), db_(db), user_(std::move(user)), id_(g_nextSessionId.fetch_add(1)) {
@@ -90,7 +90,7 @@ Session::~Session() {
         std::lock_guard<std::mutex> lock(list.mutex);
         list.sessions.erase(this);
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SpinLock> lock(mutex_);
     std::vector<Statement*> statements(statements_.begin(), statements_.end());
     for (Statement* statement : statements)
         statement->ForgetSession();
@@ -109,6 +109,12 @@ void Session::CloseConnection() {
     ++transactionNumber_;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+void Session::CloseCursors(Statement* except) {
+    for (Statement* statement : statements_)
+        if (statement != except)
+            statement->CloseCursor();
 }
 
 void Session::EndByServer() {
@@ -178,11 +184,13 @@ void EndAllSessions() {
     SessionList& list = TheSessions();
     std::lock_guard<std::mutex> lock(list.mutex);
     for (Session* session : list.sessions) {
-        std::lock_guard<std::mutex> sessionLock(session->Mutex());
+        std::lock_guard<SpinLock> sessionLock(session->Mutex());
         session->EndByServer();
     }
 }
 
-void SetBusyTimeoutMs(int ms) { g_busyTimeoutMs.store(ms < 0 ? 0 : ms); }
+void SetBusyTimeoutMs(int ms) {
+    g_busyTimeoutMs.store(ms < 0 ? 0 : ms);
+}
 
-}  // namespace ociemu
+} // namespace ociemu

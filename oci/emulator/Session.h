@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <mutex>
+
+#include "SpinLock.h"
 #include <string>
 #include <unordered_set>
 
@@ -32,7 +34,7 @@ public:
 
     // Held by every call that works on the connection, so that ending the session from another
     // thread waits for it.
-    std::mutex& Mutex() { return mutex_; }
+    SpinLock& Mutex() { return mutex_; }
 
     // false, with ORA-03113 the first time after the session was ended and ORA-03114 later.
     bool CheckConnected(ErrorSink* err);
@@ -42,7 +44,7 @@ public:
     bool InTransaction() const { return inTransaction_; }
     // Number of the current (or next) transaction; a locator remembers it.
     std::uint64_t TransactionNumber() const { return transactionNumber_; }
-    bool BeginWrite(OraError& error);  // takes the file's write lock unless already in a transaction
+    bool BeginWrite(OraError& error); // takes the file's write lock unless already in a transaction
     bool Commit(OraError& error);
     bool Rollback(OraError& error);
 
@@ -50,6 +52,8 @@ public:
 
     void Attach(Statement* statement) { statements_.insert(statement); }
     void Detach(Statement* statement) { statements_.erase(statement); }
+    // Closes the open cursors of the session's statements other than except.
+    void CloseCursors(Statement* except);
 
     // Closes the connection as a server that went away would (caller holds Mutex()).
     void EndByServer();
@@ -62,7 +66,7 @@ private:
     sqlite3* db_;
     std::string user_;
     std::uint64_t id_;
-    std::mutex mutex_;
+    SpinLock mutex_;
     State state_ = State::Open;
     bool inTransaction_ = false;
     std::uint64_t transactionNumber_ = 1;
@@ -74,4 +78,4 @@ private:
 void EndAllSessions();
 void SetBusyTimeoutMs(int ms);
 
-}  // namespace ociemu
+} // namespace ociemu

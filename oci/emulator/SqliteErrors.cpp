@@ -11,7 +11,9 @@
 namespace ociemu {
 namespace {
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 std::string After(const std::string& text, const char* prefix) {
     std::string rest = text.substr(std::string(prefix).size());
@@ -36,14 +38,15 @@ std::vector<std::string> SplitList(const std::string& list) {
     return items;
 }
 
+// A string literal (the pragma functions take names as text).
 std::string QuoteSql(const std::string& name) {
-    std::string out = "\"";
+    std::string out = "'";
     for (char c : name) {
         out += c;
-        if (c == '"')
-            out += '"';
+        if (c == '\'')
+            out += '\'';
     }
-    return out + "\"";
+    return out + "'";
 }
 
 // Oracle names the index behind a key constraint after the constraint; SQLite's own indexes of
@@ -163,7 +166,7 @@ OraError FromMessage(sqlite3* db, int extended, const std::string& message, cons
     return Ora(600, {code, message});
 }
 
-}  // namespace
+} // namespace
 
 OraError OraFromSqlite(sqlite3* db, int rc, const std::string& schema, unsigned short statementType) {
     int extended = db != nullptr ? sqlite3_extended_errcode(db) : rc;
@@ -173,4 +176,4 @@ OraError OraFromSqlite(sqlite3* db, int rc, const std::string& schema, unsigned 
     return FromMessage(db, extended, message, schema, statementType);
 }
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -14,4 +14,4 @@ namespace ociemu {
 // statement that failed (an UPDATE reports a NOT NULL violation as ORA-01407).
 OraError OraFromSqlite(sqlite3* db, int rc, const std::string& schema, unsigned short statementType);
 
-}  // namespace ociemu
+} // namespace ociemu

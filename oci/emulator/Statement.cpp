@@ -7,8 +7,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
+#include <cstring>
 
 namespace ociemu {
 namespace {
@@ -44,13 +44,13 @@ struct ValueRows {
     }
 };
 
-}  // namespace
+} // namespace
 
 Statement::Statement(Environment* env) : Handle(kType, env) {}
 
 Statement::~Statement() {
     if (session_ != nullptr) {
-        std::lock_guard<std::mutex> lock(session_->Mutex());
+        std::lock_guard<SpinLock> lock(session_->Mutex());
         ReleaseSqlite();
         session_->Detach(this);
         session_ = nullptr;
@@ -65,6 +65,13 @@ void Statement::ReleaseSqlite() {
     stmt_ = nullptr;
     stmtSql_.clear();
     rowPending_ = false;
+}
+
+void Statement::CloseCursor() {
+    if (stmt_ != nullptr)
+        sqlite3_reset(stmt_);
+    rowPending_ = false;
+    cursorDone_ = true;
 }
 
 void Statement::ForgetSession() {
@@ -107,7 +114,7 @@ sword Statement::Prepare(ErrorSink*, std::string text) {
     // Preparing is local, as in OCI: the statement type is known now, errors in the SQL show at
     // execution. Binds, defines and any cursor of the earlier text go.
     if (session_ != nullptr) {
-        std::lock_guard<std::mutex> lock(session_->Mutex());
+        std::lock_guard<SpinLock> lock(session_->Mutex());
         ResetCursor();
         ReleaseSqlite();
     } else {
@@ -131,11 +138,17 @@ sword Statement::Define(ErrorSink* err, ub4 position, const HostBuffer& buffer, 
     auto define = std::make_unique<DefineHandle>(Env(), position, buffer);
     if (defnp)
         *defnp = reinterpret_cast<OCIDefine*>(static_cast<Handle*>(define.get()));
-    defines_[position] = std::move(define);
+    auto at = std::lower_bound(defines_.begin(), defines_.end(), position,
+                               [](const auto& d, ub4 p) { return d->position < p; });
+    if (at != defines_.end() && (*at)->position == position)
+        *at = std::move(define);
+    else
+        defines_.insert(at, std::move(define));
     return OCI_SUCCESS;
 }
 
-sword Statement::Bind(ErrorSink* err, const std::string& placeholder, const HostBuffer& buffer, OCIBind** bindp) {
+sword Statement::Bind(ErrorSink* err, const std::string& placeholder, const HostBuffer& buffer,
+                      OCIBind** bindp) {
     if (!prepared_)
         return Fail(err, Ora(24337));
     std::string name = UpperName(placeholder);
@@ -161,7 +174,7 @@ template <class T> void Put(void* out, ub4* sizep, T value) {
     if (sizep)
         *sizep = sizeof value;
 }
-}  // namespace
+} // namespace
 
 sword Statement::GetAttribute(ErrorSink* err, ub4 attribute, void* value, ub4* sizep) {
     switch (attribute) {
@@ -212,8 +225,8 @@ bool Statement::PrepareSqlite(const std::string& sql, OraError& error) {
         return true;
     }
     ReleaseSqlite();
-    int rc = sqlite3_prepare_v3(session_->Db(), sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                &stmt_, nullptr);
+    int rc = sqlite3_prepare_v3(session_->Db(), sql.c_str(), static_cast<int>(sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
     if (rc != SQLITE_OK) {
         error = OraFromSqlite(session_->Db(), rc, session_->Schema(), translation_.statementType);
         sqlite3_finalize(stmt_);
@@ -229,7 +242,8 @@ bool Statement::BindAll(ub4 element, OraError& error) {
     int count = sqlite3_bind_parameter_count(stmt_);
     for (std::size_t k = 0; k < translation_.parameters.size(); ++k) {
         const std::string& name = translation_.parameters[k];
-        auto bind = std::find_if(binds_.begin(), binds_.end(), [&](const auto& b) { return b->name == name; });
+        auto bind =
+            std::find_if(binds_.begin(), binds_.end(), [&](const auto& b) { return b->name == name; });
         if (bind == binds_.end()) {
             error = Ora(1008);
             return false;
@@ -288,7 +302,8 @@ sword Statement::Execute(Session* session, ErrorSink* err, ub4 iters, ub4 rowoff
     if (translation_.isQuery)
         rc = ExecuteQuery(err, iters, rowoff);
     else if (translation_.transactionControl)
-        rc = (translation_.statementType == OCI_STMT_ROLLBACK ? session_->Rollback(error) : session_->Commit(error))
+        rc = (translation_.statementType == OCI_STMT_ROLLBACK ? session_->Rollback(error)
+                                                              : session_->Commit(error))
                  ? OCI_SUCCESS
                  : Fail(err, error);
     else if (translation_.account != sql::Translation::Account::None)
@@ -300,8 +315,8 @@ sword Statement::Execute(Session* session, ErrorSink* err, ub4 iters, ub4 rowoff
     else
         rc = ExecuteDml(err, iters, rowoff);
 
-    if ((rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO || rc == OCI_NO_DATA) && (mode & OCI_COMMIT_ON_SUCCESS) &&
-        session_->InTransaction()) {
+    if ((rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO || rc == OCI_NO_DATA) &&
+        (mode & OCI_COMMIT_ON_SUCCESS) && session_->InTransaction()) {
         if (!session_->Commit(error))
             return Fail(err, error);
     }
@@ -335,8 +350,13 @@ sword Statement::ExecuteQuery(ErrorSink* err, ub4 iters, ub4 rowoff) {
         return failed;
     }
     int visible = sqlite3_column_count(stmt_) - translation_.hiddenTrailingColumns;
-    for (int i = 0; i < visible; ++i)
-        columns_.push_back(DescribeResultColumn(stmt_, i, rowPending_));
+    const auto& expressionTypes = translation_.selectListTypes;
+    for (int i = 0; i < visible; ++i) {
+        const std::string* type = static_cast<std::size_t>(i) < expressionTypes.size()
+                                      ? &expressionTypes[static_cast<std::size_t>(i)]
+                                      : nullptr;
+        columns_.push_back(DescribeResultColumn(stmt_, i, rowPending_, type));
+    }
     executed_ = true;
     if (cursorDone_)
         sqlite3_reset(stmt_);
@@ -432,8 +452,8 @@ LobOrigin Statement::OriginOfColumn(const ColumnInfo& column) const {
     return origin;
 }
 
-bool Statement::StoreReturning(ub4 element, const std::vector<std::vector<sqlite3_value*>>& rows, OraError& error,
-                               bool& truncated) {
+bool Statement::StoreReturning(ub4 element, const std::vector<std::vector<sqlite3_value*>>& rows,
+                               OraError& error, bool& truncated) {
     // A plain bind takes one row; more need callbacks, which Oracle asks for (the change stays).
     if (rows.size() > 1) {
         error = Ora(24369);
@@ -441,7 +461,8 @@ bool Statement::StoreReturning(ub4 element, const std::vector<std::vector<sqlite
     }
     const auto& into = translation_.returningInto;
     for (std::size_t j = 0; j < into.size(); ++j) {
-        auto bind = std::find_if(binds_.begin(), binds_.end(), [&](const auto& b) { return b->name == into[j]; });
+        auto bind =
+            std::find_if(binds_.begin(), binds_.end(), [&](const auto& b) { return b->name == into[j]; });
         const HostBuffer& buffer = (*bind)->buffer;
         if (rows.empty() || j + 1 >= rows[0].size()) {
             StoreHostNull(buffer, element);
@@ -465,6 +486,8 @@ bool Statement::StoreReturning(ub4 element, const std::vector<std::vector<sqlite
 
 sword Statement::ExecuteDdl(ErrorSink* err) {
     OraError error;
+    // SQLite refuses to change a table that an open cursor of the same connection reads.
+    session_->CloseCursors(this);
     // DDL commits what was open before it, then runs as a transaction of its own.
     if (!session_->Commit(error) || !session_->BeginWrite(error))
         return Fail(err, error);
@@ -550,8 +573,11 @@ sword Statement::Fetch(ErrorSink* err, ub4 nrows, ub2 orientation) {
     }
     if (noDataAnswered_)
         return Fail(err, Ora(1002));
-    // Rows locked FOR UPDATE go with their transaction.
-    if (translation_.forUpdate && (!session_->InTransaction() || session_->TransactionNumber() != cursorTransaction_))
+    // Rows locked FOR UPDATE go with their transaction: once it ended, only the rows the client
+    // prefetched at execution can still be handed out.
+    if (translation_.forUpdate &&
+        (!session_->InTransaction() || session_->TransactionNumber() != cursorTransaction_) &&
+        rowCount_ + nrows > std::max<ub4>(prefetchRows_, 1))
         return Fail(err, Ora(1002));
     return FetchRows(err, nrows);
 }
@@ -559,6 +585,8 @@ sword Statement::Fetch(ErrorSink* err, ub4 nrows, ub2 orientation) {
 sword Statement::FetchRows(ErrorSink* err, ub4 nrows) {
     bool truncated = false;
     ub4 fetched = 0;
+    OraError error;
+    LobOrigin origin;
     while (fetched < nrows) {
         if (!rowPending_) {
             if (cursorDone_ || stmt_ == nullptr)
@@ -578,16 +606,15 @@ sword Statement::FetchRows(ErrorSink* err, ub4 nrows) {
             rowPending_ = true;
         }
         for (const auto& entry : defines_) {
-            const DefineHandle& define = *entry.second;
+            const DefineHandle& define = *entry;
             if (define.position > columns_.size())
                 return Fail(err, Ora(1007));
             const ColumnInfo& column = columns_[define.position - 1];
-            OraError error;
-            LobOrigin origin;
             if (define.buffer.IsLob())
                 origin = OriginOfColumn(column);
-            StoreResult stored = StoreHostValue(sqlite3_column_value(stmt_, static_cast<int>(define.position - 1)),
-                                                &column.type, define.buffer, fetched, origin, error);
+            StoreResult stored =
+                StoreHostValue(sqlite3_column_value(stmt_, static_cast<int>(define.position - 1)),
+                               &column.type, define.buffer, fetched, origin, error);
             if (stored == StoreResult::Failed)
                 return Fail(err, error);
             truncated = truncated || stored == StoreResult::Truncated;
@@ -607,4 +634,4 @@ sword Statement::FetchRows(ErrorSink* err, ub4 nrows) {
     return OCI_SUCCESS;
 }
 
-}  // namespace ociemu
+} // namespace ociemu

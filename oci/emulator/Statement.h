@@ -28,7 +28,7 @@ public:
     static constexpr ub4 kType = OCI_HTYPE_BIND;
     BindHandle(Environment* env, std::string name, HostBuffer buffer)
         : Handle(kType, env), name(std::move(name)), buffer(buffer) {}
-    std::string name;  // upper-cased, without colon
+    std::string name; // upper-cased, without colon
     HostBuffer buffer;
 };
 
@@ -64,6 +64,8 @@ public:
     void ForgetSession();
     // Finalizes the SQLite statements only (the session closes its connection).
     void ReleaseSqlite();
+    // Closes an open cursor (DDL on the session ends the cursors that read the changed objects).
+    void CloseCursor();
 
 private:
     sword Fail(ErrorSink* err, OraError error);
@@ -91,21 +93,21 @@ private:
     sql::SqlError sqlError_;
 
     std::vector<std::unique_ptr<BindHandle>> binds_;
-    std::map<ub4, std::unique_ptr<DefineHandle>> defines_;
+    std::vector<std::unique_ptr<DefineHandle>> defines_; // by position
     std::unordered_set<ParamDescriptor*> params_;
     ub4 prefetchRows_ = 1;
 
     Session* session_ = nullptr;
-    sqlite3_stmt* stmt_ = nullptr;  // prepared on session_'s connection
+    sqlite3_stmt* stmt_ = nullptr; // prepared on session_'s connection
     std::string stmtSql_;
 
     bool executed_ = false;
     std::vector<ColumnInfo> columns_;
-    bool rowPending_ = false;   // stmt_ stands on a row not yet handed out
+    bool rowPending_ = false; // stmt_ stands on a row not yet handed out
     bool cursorDone_ = false;
     bool noDataAnswered_ = false;
-    std::uint64_t cursorTransaction_ = 0;  // FOR UPDATE: the transaction that holds the rows
+    std::uint64_t cursorTransaction_ = 0; // FOR UPDATE: the transaction that holds the rows
     ub4 rowCount_ = 0;
 };
 
-}  // namespace ociemu
+} // namespace ociemu

@@ -18,7 +18,7 @@ std::string NumberText(double value) {
     if (value == 0)
         return "0";
     if (!std::isfinite(value))
-        return value > 0 ? "~" : "-~";  // Oracle's rendering of its infinities
+        return value > 0 ? "~" : "-~"; // Oracle's rendering of its infinities
     // Fifteen significant digits, the precision a double carries through NUMBER.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
@@ -75,14 +75,16 @@ bool ParseNumber(const std::string& text, double& value) {
 
 namespace {
 
-bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool LeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && LeapYear(year) ? 29 : days[month - 1];
 }
 
-bool Digits(const std::string& s, std::size_t at, std::size_t n, int& out) {
+bool Digits(std::string_view s, std::size_t at, std::size_t n, int& out) {
     if (at + n > s.size())
         return false;
     out = 0;
@@ -94,7 +96,7 @@ bool Digits(const std::string& s, std::size_t at, std::size_t n, int& out) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int CheckDate(const DateFields& d) {
     if (d.year == 0 || d.year < -4713 || d.year > 9999)
@@ -112,14 +114,15 @@ int CheckDate(const DateFields& d) {
     return 0;
 }
 
-bool ParseStoredDate(const std::string& text, DateFields& out) {
+bool ParseStoredDate(std::string_view text, DateFields& out) {
     DateFields d;
     if (!Digits(text, 0, 4, d.year) || text.size() < 10 || text[4] != '-' || !Digits(text, 5, 2, d.month) ||
         text[7] != '-' || !Digits(text, 8, 2, d.day))
         return false;
     if (text.size() > 10) {
         if ((text[10] != ' ' && text[10] != 'T') || !Digits(text, 11, 2, d.hour) || text.size() < 19 ||
-            text[13] != ':' || !Digits(text, 14, 2, d.minute) || text[16] != ':' || !Digits(text, 17, 2, d.second))
+            text[13] != ':' || !Digits(text, 14, 2, d.minute) || text[16] != ':' ||
+            !Digits(text, 17, 2, d.second))
             return false;
         // Fractions of a second, if any, are dropped: DATE keeps seconds.
         if (text.size() > 19 && text[19] != '.')
@@ -168,7 +171,7 @@ std::size_t ByteOffsetOfChar(const std::string& utf8, std::size_t chars) {
     return i < utf8.size() ? i : utf8.size();
 }
 
-std::size_t WholeCharacterBytes(const std::string& s, std::size_t from, std::size_t maxBytes) {
+std::size_t WholeCharacterBytes(std::string_view s, std::size_t from, std::size_t maxBytes) {
     std::size_t end = from + maxBytes;
     if (end >= s.size())
         return s.size() - from;
@@ -178,4 +181,4 @@ std::size_t WholeCharacterBytes(const std::string& s, std::size_t from, std::siz
     return end - from;
 }
 
-}  // namespace ociemu
+} // namespace ociemu

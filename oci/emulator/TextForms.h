@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ociemu {
 
@@ -21,7 +22,7 @@ struct DateFields {
 
 // 0 when valid, else the ORA number Oracle gives for the first bad field.
 int CheckDate(const DateFields& date);
-bool ParseStoredDate(const std::string& text, DateFields& out);
+bool ParseStoredDate(std::string_view text, DateFields& out);
 std::string StoredDateText(const DateFields& date);
 std::string NlsDateText(const DateFields& date);
 
@@ -30,6 +31,6 @@ std::size_t Utf16Length(const std::string& utf8);
 // Byte index of the character at 0-based position chars (clamped to the end).
 std::size_t ByteOffsetOfChar(const std::string& utf8, std::size_t chars);
 // Length of the longest prefix of s[from, from+maxBytes) that ends on a character boundary.
-std::size_t WholeCharacterBytes(const std::string& s, std::size_t from, std::size_t maxBytes);
+std::size_t WholeCharacterBytes(std::string_view s, std::size_t from, std::size_t maxBytes);
 
-}  // namespace ociemu
+} // namespace ociemu

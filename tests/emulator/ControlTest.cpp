@@ -12,7 +12,8 @@ class ControlTest : public EmulatorTest {
 protected:
     sword Version(std::string& text, OCIError* err = nullptr) {
         char buf[256] = {0};
-        sword rc = OCIServerVersion(s_->svc(), err ? err : s_->err(), (OraText*)buf, sizeof buf, OCI_HTYPE_SVCCTX);
+        sword rc =
+            OCIServerVersion(s_->svc(), err ? err : s_->err(), (OraText*)buf, sizeof buf, OCI_HTYPE_SVCCTX);
         text = buf;
         return rc;
     }
@@ -50,7 +51,8 @@ TEST_F(ControlTest, RawStatusesAreAnsweredWithoutDoingTheWork) {
 TEST_F(ControlTest, InjectedEnvCreateErrorIsReadFromTheEnvironment) {
     ASSERT_EQ(0, OCIEmu_InjectFailure("OCIEnvCreate", 1, OCI_ERROR, 1034));
     OCIEnv* env = nullptr;
-    EXPECT_EQ(OCI_ERROR, OCIEnvCreate(&env, OCI_THREADED | OCI_NO_MUTEX, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+    EXPECT_EQ(OCI_ERROR, OCIEnvCreate(&env, OCI_THREADED | OCI_NO_MUTEX, nullptr, nullptr, nullptr, nullptr,
+                                      0, nullptr));
     ASSERT_NE(nullptr, env);
     OraErr e = ErrorOf(env, OCI_HTYPE_ENV);
     EXPECT_EQ(1034, e.code);
@@ -63,7 +65,7 @@ TEST_F(ControlTest, WildcardCountsCallsOfEveryFunction) {
     std::string text;
     EXPECT_EQ(OCI_SUCCESS, Version(text));
     ub2 type;
-    Stmt st(*s_);  // second call: OCIHandleAlloc
+    Stmt st(*s_); // second call: OCIHandleAlloc
     EXPECT_EQ(OCI_ERROR, OCIAttrGet(st.get(), OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, s_->err()));
     EXPECT_EQ(3113, s_->LastError().code);
 }
@@ -152,4 +154,4 @@ TEST_F(ControlTest, CallLogCopyIsBoundedAndReportsFullLength) {
     EXPECT_EQ('X', buf[6]);
 }
 
-}  // namespace
+} // namespace

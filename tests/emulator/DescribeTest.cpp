@@ -31,14 +31,21 @@ protected:
         EXPECT_EQ(OCI_SUCCESS, OCIParamGet(st.get(), OCI_HTYPE_STMT, s_->err(), &param, pos));
         OraText* name = nullptr;
         ub4 nameLength = 0;
-        EXPECT_EQ(OCI_SUCCESS, OCIAttrGet(param, descriptorType, &name, &nameLength, OCI_ATTR_NAME, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, descriptorType, &name, &nameLength, OCI_ATTR_NAME, s_->err()));
         d.name.assign(reinterpret_cast<const char*>(name), nameLength);
-        EXPECT_EQ(OCI_SUCCESS, OCIAttrGet(param, descriptorType, &d.type, nullptr, OCI_ATTR_DATA_TYPE, s_->err()));
-        EXPECT_EQ(OCI_SUCCESS, OCIAttrGet(param, descriptorType, &d.size, nullptr, OCI_ATTR_DATA_SIZE, s_->err()));
-        EXPECT_EQ(OCI_SUCCESS, OCIAttrGet(param, descriptorType, &d.precision, nullptr, OCI_ATTR_PRECISION, s_->err()));
-        EXPECT_EQ(OCI_SUCCESS, OCIAttrGet(param, descriptorType, &d.scale, nullptr, OCI_ATTR_SCALE, s_->err()));
-        EXPECT_EQ(OCI_SUCCESS, OCIAttrGet(param, descriptorType, &d.nullable, nullptr, OCI_ATTR_IS_NULL, s_->err()));
-        EXPECT_EQ(OCI_SUCCESS, OCIAttrGet(param, descriptorType, &d.charSize, nullptr, OCI_ATTR_CHAR_SIZE, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, descriptorType, &d.type, nullptr, OCI_ATTR_DATA_TYPE, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, descriptorType, &d.size, nullptr, OCI_ATTR_DATA_SIZE, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, descriptorType, &d.precision, nullptr, OCI_ATTR_PRECISION, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, descriptorType, &d.scale, nullptr, OCI_ATTR_SCALE, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, descriptorType, &d.nullable, nullptr, OCI_ATTR_IS_NULL, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, descriptorType, &d.charSize, nullptr, OCI_ATTR_CHAR_SIZE, s_->err()));
         EXPECT_EQ(OCI_SUCCESS, OCIDescriptorFree(param, OCI_DTYPE_PARAM));
         return d;
     }
@@ -54,10 +61,10 @@ struct Expected {
 
 TEST_F(DescribeTest, EveryColumnTypeAsOracleDescribesIt) {
     const Expected expected[] = {
-        {"V", SQLT_CHR, 10, 0, 0, 1},          {"VB", SQLT_CHR, 10, 0, 0, 1},   {"VC", SQLT_CHR, 40, 0, 0, 1},
-        {"N", SQLT_NUM, 22, 0, -127, 1},       {"NP", SQLT_NUM, 22, 5, 0, 1},   {"NPS", SQLT_NUM, 22, 8, 2, 1},
-        {"I", SQLT_NUM, 22, 38, 0, 1},         {"F", SQLT_NUM, 22, 126, -127, 1}, {"D", SQLT_DAT, 7, 0, 0, 1},
-        {"B", SQLT_BLOB, 4000, 0, 0, 1},       {"C", SQLT_CLOB, 4000, 0, 0, 1}, {"NN", SQLT_CHR, 5, 0, 0, 0},
+        {"V", SQLT_CHR, 10, 0, 0, 1},     {"VB", SQLT_CHR, 10, 0, 0, 1},     {"VC", SQLT_CHR, 40, 0, 0, 1},
+        {"N", SQLT_NUM, 22, 0, -127, 1},  {"NP", SQLT_NUM, 22, 5, 0, 1},     {"NPS", SQLT_NUM, 22, 8, 2, 1},
+        {"I", SQLT_NUM, 22, 38, 0, 1},    {"F", SQLT_NUM, 22, 126, -127, 1}, {"D", SQLT_DAT, 7, 0, 0, 1},
+        {"B", SQLT_BLOB, 4000, 0, 0, 1},  {"C", SQLT_CLOB, 4000, 0, 0, 1},   {"NN", SQLT_CHR, 5, 0, 0, 0},
         {"BIG", SQLT_CHR, 4000, 0, 0, 1},
     };
     Stmt st(*s_);
@@ -147,4 +154,4 @@ TEST_F(DescribeTest, AliasesAndUnquotedNamesAreUpperCase) {
     EXPECT_EQ("MixedCase", Column(st, 2).name);
 }
 
-}  // namespace
+} // namespace

@@ -93,4 +93,4 @@ TEST(Accounts, CreateAlterDropUser) {
     EXPECT_EQ(1017, Session(db, "adams", "stone").LastError().code);
 }
 
-}  // namespace
+} // namespace

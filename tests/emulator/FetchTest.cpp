@@ -19,7 +19,7 @@ protected:
 
     struct Row {
         int id;
-        const char* s;  // null: NULL
+        const char* s; // null: NULL
         int n;
         bool nNull;
         double f;
@@ -164,11 +164,11 @@ TEST_F(FetchTest, CutTextAnswersSuccessWithInfoAndRealLength) {
 }
 
 TEST_F(FetchTest, MultiByteTextIsCutAtACharacterBoundary) {
-    Insert({1, "aé€x", 0, true, 0, true, {}, true});  // 1 + 2 + 3 + 1 bytes
+    Insert({1, "aé€x", 0, true, 0, true, {}, true}); // 1 + 2 + 3 + 1 bytes
     Stmt st(*s_);
     ASSERT_EQ(OCI_SUCCESS, st.Prepare("SELECT S FROM R"));
     ASSERT_EQ(OCI_SUCCESS, st.Execute(0));
-    char str[6];  // room for 5 bytes: "aé" and two bytes of the euro sign
+    char str[6]; // room for 5 bytes: "aé" and two bytes of the euro sign
     sb2 ind = 0;
     ASSERT_EQ(OCI_SUCCESS, st.Define(1, str, sizeof str, SQLT_STR, &ind));
     ASSERT_EQ(OCI_SUCCESS_WITH_INFO, st.Fetch());
@@ -185,10 +185,14 @@ TEST_F(FetchTest, NumbersIntoIntegerBuffers) {
         long long value;
     };
     const Case cases[] = {
-        {"2147483647", 4, true, 2147483647},   {"2147483648", 4, false, 0},
-        {"-2147483649", 4, false, 0},          {"3000000000", 8, true, 3000000000LL},
-        {"7.9", 4, true, 7},                   {"-7.9", 4, true, -7},
-        {"40000", 2, false, 0},                {"1e30", 8, false, 0},
+        {"2147483647", 4, true, 2147483647},
+        {"2147483648", 4, false, 0},
+        {"-2147483649", 4, false, 0},
+        {"3000000000", 8, true, 3000000000LL},
+        {"7.9", 4, true, 7},
+        {"-7.9", 4, true, -7},
+        {"40000", 2, false, 0},
+        {"1e30", 8, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.literal);
@@ -313,4 +317,4 @@ TEST_F(FetchTest, ArrayInsertWithIterations) {
     EXPECT_EQ((std::vector<std::string>{"10", "<NULL>", "30"}), s_->Column("SELECT N FROM R ORDER BY ID"));
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,8 @@ TEST_F(HandleTest, CallsWithBadHandlesAnswerInvalidHandle) {
          [&] { return OCIStmtPrepare(wrongStmt, err, (const OraText*)sql, sizeof sql - 1, 1, 0); }},
         {"Prepare with wrong error handle",
          [&] { return OCIStmtPrepare(st.get(), wrongErr, (const OraText*)sql, sizeof sql - 1, 1, 0); }},
-        {"Execute on wrong service context", [&] { return OCIStmtExecute(wrongSvc, st.get(), err, 0, 0, 0, 0, 0); }},
+        {"Execute on wrong service context",
+         [&] { return OCIStmtExecute(wrongSvc, st.get(), err, 0, 0, 0, 0, 0); }},
         {"Execute null statement", [&] { return OCIStmtExecute(svc, nullptr, err, 0, 0, 0, 0, 0); }},
         {"Fetch null error handle", [&] { return OCIStmtFetch(st.get(), nullptr, 1, OCI_FETCH_NEXT, 0); }},
         {"AttrGet with wrong handle type",
@@ -62,10 +63,12 @@ TEST_F(HandleTest, CallsWithBadHandlesAnswerInvalidHandle) {
 
 TEST_F(HandleTest, FreedStatementIsInvalidAfterwards) {
     OCIStmt* stmt = nullptr;
-    ASSERT_EQ(OCI_SUCCESS, OCIHandleAlloc(s_->env(), reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr));
+    ASSERT_EQ(OCI_SUCCESS,
+              OCIHandleAlloc(s_->env(), reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr));
     ASSERT_EQ(OCI_SUCCESS, OCIHandleFree(stmt, OCI_HTYPE_STMT));
     ub2 type = 0;
-    EXPECT_EQ(OCI_INVALID_HANDLE, OCIAttrGet(stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, s_->err()));
+    EXPECT_EQ(OCI_INVALID_HANDLE,
+              OCIAttrGet(stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, s_->err()));
     EXPECT_EQ(OCI_INVALID_HANDLE, OCIHandleFree(stmt, OCI_HTYPE_STMT));
 }
 
@@ -124,18 +127,21 @@ TEST_F(HandleTest, ErrorGetRecordsAndBufferBound) {
     for (std::size_t i = 10; i < sizeof buf; ++i)
         EXPECT_EQ('X', buf[i]) << "byte " << i << " written past the given size";
 
-    EXPECT_EQ(OCI_NO_DATA, OCIErrorGet(bad.err(), 2, nullptr, &code, (OraText*)buf, sizeof buf, OCI_HTYPE_ERROR));
+    EXPECT_EQ(OCI_NO_DATA,
+              OCIErrorGet(bad.err(), 2, nullptr, &code, (OraText*)buf, sizeof buf, OCI_HTYPE_ERROR));
     // A handle that recorded nothing has no record 1.
     Env fresh;
-    EXPECT_EQ(OCI_NO_DATA, OCIErrorGet(fresh.err(), 1, nullptr, &code, (OraText*)buf, sizeof buf, OCI_HTYPE_ERROR));
+    EXPECT_EQ(OCI_NO_DATA,
+              OCIErrorGet(fresh.err(), 1, nullptr, &code, (OraText*)buf, sizeof buf, OCI_HTYPE_ERROR));
 }
 
 TEST_F(HandleTest, SuccessfulCallClearsTheErrorHandle) {
     Session bad(DbPath(), "scott", "wrong");
     ASSERT_EQ(1017, bad.LastError().code);
     char version[256];
-    ASSERT_EQ(OCI_SUCCESS, OCIServerVersion(s_->svc(), bad.err(), (OraText*)version, sizeof version, OCI_HTYPE_SVCCTX));
+    ASSERT_EQ(OCI_SUCCESS,
+              OCIServerVersion(s_->svc(), bad.err(), (OraText*)version, sizeof version, OCI_HTYPE_SVCCTX));
     EXPECT_EQ(0, bad.LastError().code);
 }
 
-}  // namespace
+} // namespace

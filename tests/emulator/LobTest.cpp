@@ -36,22 +36,24 @@ protected:
 
     sword Write(OCILobLocator* loc, const std::string& data, ub4 offset = 1, ub4* amountOut = nullptr) {
         ub4 amount = static_cast<ub4>(data.size());
-        sword rc = OCILobWrite(s_->svc(), s_->err(), loc, &amount, offset, const_cast<char*>(data.data()),
-                               static_cast<ub4>(data.size()), OCI_ONE_PIECE, nullptr, nullptr, 0, SQLCS_IMPLICIT);
+        sword rc =
+            OCILobWrite(s_->svc(), s_->err(), loc, &amount, offset, const_cast<char*>(data.data()),
+                        static_cast<ub4>(data.size()), OCI_ONE_PIECE, nullptr, nullptr, 0, SQLCS_IMPLICIT);
         if (amountOut)
             *amountOut = amount;
         return rc;
     }
 
     // Reads the whole LOB in polling mode into a buffer of bufferSize; pieces counts the calls.
-    std::string ReadAll(OCILobLocator* loc, ub4 bufferSize, int& pieces, std::vector<ub4>* amounts = nullptr) {
+    std::string ReadAll(OCILobLocator* loc, ub4 bufferSize, int& pieces,
+                        std::vector<ub4>* amounts = nullptr) {
         std::string out;
         std::vector<char> buf(bufferSize);
         pieces = 0;
         for (;;) {
             ub4 amount = 0;
-            sword rc = OCILobRead(s_->svc(), s_->err(), loc, &amount, 1, buf.data(), bufferSize, nullptr, nullptr, 0,
-                                  SQLCS_IMPLICIT);
+            sword rc = OCILobRead(s_->svc(), s_->err(), loc, &amount, 1, buf.data(), bufferSize, nullptr,
+                                  nullptr, 0, SQLCS_IMPLICIT);
             ++pieces;
             if (rc != OCI_SUCCESS && rc != OCI_NEED_DATA) {
                 ADD_FAILURE() << "read answered " << rc << ": " << s_->LastError().text;
@@ -96,7 +98,7 @@ TEST_F(LobTest, ValuesOfEverySizeReadBackInOnePiece) {
     for (int i = 0; i < 20000; ++i)
         largeText += "line " + std::to_string(i) + "\n";
     InsertWritten(1, "", "");
-    InsertWritten(2, "\x01\x02\x00\x03", "hello");
+    InsertWritten(2, std::string("\x01\x02\x00\x03", 4), "hello");
     InsertWritten(3, large, largeText);
     ASSERT_EQ(OCI_SUCCESS, s_->Commit());
 
@@ -104,7 +106,8 @@ TEST_F(LobTest, ValuesOfEverySizeReadBackInOnePiece) {
         int id;
         std::string blob, clob;
     };
-    const Case cases[] = {{1, "", ""}, {2, std::string("\x01\x02\x00\x03", 4), "hello"}, {3, large, largeText}};
+    const Case cases[] = {
+        {1, "", ""}, {2, std::string("\x01\x02\x00\x03", 4), "hello"}, {3, large, largeText}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         Stmt st(*s_);
@@ -177,10 +180,11 @@ TEST_F(LobTest, MultiByteClobCountsCharactersAndHandsBackBytes) {
     EXPECT_EQ((std::vector<ub4>{3, 3, 4, 1}), amounts);
 
     // An amount and an offset in characters.
+    OCIEmu_SetLobPieceSize(0);
     char buf[32] = {0};
     ub4 amount = 2;
-    ASSERT_EQ(OCI_SUCCESS, OCILobRead(s_->svc(), s_->err(), c.get(), &amount, 2, buf, sizeof buf, nullptr, nullptr,
-                                      0, SQLCS_IMPLICIT));
+    ASSERT_EQ(OCI_SUCCESS, OCILobRead(s_->svc(), s_->err(), c.get(), &amount, 2, buf, sizeof buf, nullptr,
+                                      nullptr, 0, SQLCS_IMPLICIT));
     EXPECT_EQ("é€", std::string(buf, amount));
 }
 
@@ -278,12 +282,12 @@ TEST_F(LobTest, ReadingPastTheEndAndBadLocators) {
     Select(1, b, bInd, c, cInd, st);
     char buf[8];
     ub4 amount = 0;
-    EXPECT_EQ(OCI_NO_DATA, OCILobRead(s_->svc(), s_->err(), b.get(), &amount, 4, buf, sizeof buf, nullptr, nullptr,
-                                      0, SQLCS_IMPLICIT));
+    EXPECT_EQ(OCI_NO_DATA, OCILobRead(s_->svc(), s_->err(), b.get(), &amount, 4, buf, sizeof buf, nullptr,
+                                      nullptr, 0, SQLCS_IMPLICIT));
     Lob fresh(*s_);
     ub4 length = 0;
     EXPECT_EQ(OCI_ERROR, OCILobGetLength(s_->svc(), s_->err(), fresh.get(), &length));
     EXPECT_EQ("ORA-22275: invalid LOB locator specified\n", s_->LastError().text);
 }
 
-}  // namespace
+} // namespace

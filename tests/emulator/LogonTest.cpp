@@ -41,7 +41,7 @@ struct RefusedLogon {
     const char* name;
     const char* user;
     const char* password;
-    const char* file;  // relative to the test folder, or absolute
+    const char* file; // relative to the test folder, or absolute
     sb4 code;
     const char* text;
 };
@@ -67,19 +67,19 @@ TEST_P(RefusedLogonTest, AnswersOracleError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Logon, RefusedLogonTest,
-    ::testing::Values(
-        RefusedLogon{"WrongPassword", "scott", "lion", "accounts.db", 1017,
-                     "ORA-01017: invalid username/password; logon denied\n"},
-        RefusedLogon{"PasswordCaseMatters", "scott", "TIGER", "accounts.db", 1017,
-                     "ORA-01017: invalid username/password; logon denied\n"},
-        RefusedLogon{"UnknownUser", "adams", "tiger", "accounts.db", 1017,
-                     "ORA-01017: invalid username/password; logon denied\n"},
-        RefusedLogon{"MissingFolder", "scott", "tiger", "/nonexistent-folder-ociemu/x.db", 12154,
-                     "ORA-12154: TNS:could not resolve the connect identifier specified\n"},
-        RefusedLogon{"EmptyIdentifier", "scott", "tiger", "", 12154,
-                     "ORA-12154: TNS:could not resolve the connect identifier specified\n"},
-        RefusedLogon{"FolderNotFile", "scott", "tiger", "/tmp", 12154,
-                     "ORA-12154: TNS:could not resolve the connect identifier specified\n"}),
+    ::testing::Values(RefusedLogon{"WrongPassword", "scott", "lion", "accounts.db", 1017,
+                                   "ORA-01017: invalid username/password; logon denied\n"},
+                      RefusedLogon{"PasswordCaseMatters", "scott", "TIGER", "accounts.db", 1017,
+                                   "ORA-01017: invalid username/password; logon denied\n"},
+                      RefusedLogon{"UnknownUser", "adams", "tiger", "accounts.db", 1017,
+                                   "ORA-01017: invalid username/password; logon denied\n"},
+                      RefusedLogon{"MissingFolder", "scott", "tiger", "/nonexistent-folder-ociemu/x.db",
+                                   12154,
+                                   "ORA-12154: TNS:could not resolve the connect identifier specified\n"},
+                      RefusedLogon{"EmptyIdentifier", "scott", "tiger", "", 12154,
+                                   "ORA-12154: TNS:could not resolve the connect identifier specified\n"},
+                      RefusedLogon{"FolderNotFile", "scott", "tiger", "/tmp", 12154,
+                                   "ORA-12154: TNS:could not resolve the connect identifier specified\n"}),
     [](const ::testing::TestParamInfo<RefusedLogon>& info) { return info.param.name; });
 
 TEST(Logon, UriIdentifierOpensTheSameFile) {
@@ -105,4 +105,4 @@ TEST(Logon, FailedLogonLeavesNoServiceContext) {
     }
 }
 
-}  // namespace
+} // namespace

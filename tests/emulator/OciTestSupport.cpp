@@ -10,7 +10,8 @@ namespace ocitest {
 OraErr ErrorOf(void* handle, ub4 type) {
     OraErr e;
     char buf[1024] = {0};
-    if (OCIErrorGet(handle, 1, nullptr, &e.code, reinterpret_cast<OraText*>(buf), sizeof buf, type) == OCI_SUCCESS)
+    if (OCIErrorGet(handle, 1, nullptr, &e.code, reinterpret_cast<OraText*>(buf), sizeof buf, type) ==
+        OCI_SUCCESS)
         e.text = buf;
     else
         e.code = 0;
@@ -29,9 +30,10 @@ TempFolder::~TempFolder() {
 }
 
 Env::Env() {
-    EXPECT_EQ(OCI_SUCCESS, OCIEnvCreate(&env_, OCI_THREADED | OCI_NO_MUTEX, nullptr, nullptr, nullptr, nullptr, 0,
-                                        nullptr));
-    EXPECT_EQ(OCI_SUCCESS, OCIHandleAlloc(env_, reinterpret_cast<void**>(&err_), OCI_HTYPE_ERROR, 0, nullptr));
+    EXPECT_EQ(OCI_SUCCESS, OCIEnvCreate(&env_, OCI_THREADED | OCI_NO_MUTEX, nullptr, nullptr, nullptr,
+                                        nullptr, 0, nullptr));
+    EXPECT_EQ(OCI_SUCCESS,
+              OCIHandleAlloc(env_, reinterpret_cast<void**>(&err_), OCI_HTYPE_ERROR, 0, nullptr));
 }
 
 Env::~Env() {
@@ -50,7 +52,9 @@ Session::Session(const std::string& db, const std::string& user, const std::stri
         svc_ = nullptr;
 }
 
-Session::~Session() { Logoff(); }
+Session::~Session() {
+    Logoff();
+}
 
 void Session::Logoff() {
     if (svc_)
@@ -86,11 +90,16 @@ std::vector<std::string> Session::Column(const std::string& sql) {
     return out;
 }
 
-sword Session::Commit() { return OCITransCommit(svc_, env_.err(), OCI_DEFAULT); }
-sword Session::Rollback() { return OCITransRollback(svc_, env_.err(), OCI_DEFAULT); }
+sword Session::Commit() {
+    return OCITransCommit(svc_, env_.err(), OCI_DEFAULT);
+}
+sword Session::Rollback() {
+    return OCITransRollback(svc_, env_.err(), OCI_DEFAULT);
+}
 
 Stmt::Stmt(Session& s) : s_(s) {
-    EXPECT_EQ(OCI_SUCCESS, OCIHandleAlloc(s.env(), reinterpret_cast<void**>(&stmt_), OCI_HTYPE_STMT, 0, nullptr));
+    EXPECT_EQ(OCI_SUCCESS,
+              OCIHandleAlloc(s.env(), reinterpret_cast<void**>(&stmt_), OCI_HTYPE_STMT, 0, nullptr));
 }
 
 Stmt::~Stmt() {
@@ -99,15 +108,17 @@ Stmt::~Stmt() {
 }
 
 sword Stmt::Prepare(const std::string& sql) {
-    return OCIStmtPrepare(stmt_, s_.err(), reinterpret_cast<const OraText*>(sql.data()), static_cast<ub4>(sql.size()),
-                          OCI_NTV_SYNTAX, OCI_DEFAULT);
+    return OCIStmtPrepare(stmt_, s_.err(), reinterpret_cast<const OraText*>(sql.data()),
+                          static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
 }
 
 sword Stmt::Execute(ub4 iters, ub4 mode) {
     return OCIStmtExecute(s_.svc(), stmt_, s_.err(), iters, 0, nullptr, nullptr, mode);
 }
 
-sword Stmt::Fetch(ub4 rows) { return OCIStmtFetch(stmt_, s_.err(), rows, OCI_FETCH_NEXT, OCI_DEFAULT); }
+sword Stmt::Fetch(ub4 rows) {
+    return OCIStmtFetch(stmt_, s_.err(), rows, OCI_FETCH_NEXT, OCI_DEFAULT);
+}
 
 ub2 Stmt::Type() {
     ub2 type = 0;
@@ -123,7 +134,8 @@ ub4 Stmt::RowCount() {
 
 ub4 Stmt::ParamCount() {
     ub4 count = 0;
-    EXPECT_EQ(OCI_SUCCESS, OCIAttrGet(stmt_, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, s_.err()));
+    EXPECT_EQ(OCI_SUCCESS,
+              OCIAttrGet(stmt_, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, s_.err()));
     return count;
 }
 
@@ -140,7 +152,8 @@ sword Stmt::Define(ub4 pos, void* value, sb4 size, ub2 type, sb2* ind, ub2* rlen
 }
 
 Lob::Lob(Session& s) {
-    EXPECT_EQ(OCI_SUCCESS, OCIDescriptorAlloc(s.env(), reinterpret_cast<void**>(&loc_), OCI_DTYPE_LOB, 0, nullptr));
+    EXPECT_EQ(OCI_SUCCESS,
+              OCIDescriptorAlloc(s.env(), reinterpret_cast<void**>(&loc_), OCI_DTYPE_LOB, 0, nullptr));
 }
 
 Lob::~Lob() {
@@ -181,4 +194,4 @@ void EmulatorTest::TearDown() {
     OCIEmu_SetBusyTimeout(5000);
 }
 
-}  // namespace ocitest
+} // namespace ocitest

@@ -127,4 +127,4 @@ protected:
     std::unique_ptr<Session> s_;
 };
 
-}  // namespace ocitest
+} // namespace ocitest

@@ -87,6 +87,19 @@ TEST_F(SessionsTest, StatementOfEndedSessionAnswersEndOfFile) {
     EXPECT_EQ(3114, s_->LastError().code);
 }
 
+TEST_F(SessionsTest, TemporaryTableRowsArePrivateToTheirSession) {
+    s_->Run("CREATE GLOBAL TEMPORARY TABLE SCRATCH (ID NUMBER) ON COMMIT PRESERVE ROWS");
+    s_->Run("INSERT INTO SCRATCH (ID) VALUES (1)", OCI_COMMIT_ON_SUCCESS);
+    EXPECT_EQ((std::vector<std::string>{"0"}), other_->Column("SELECT COUNT(*) FROM SCRATCH"))
+        << "the definition is shared, the rows are not";
+    other_->Run("INSERT INTO SCRATCH (ID) VALUES (2)", OCI_COMMIT_ON_SUCCESS);
+    EXPECT_EQ((std::vector<std::string>{"1"}), s_->Column("SELECT ID FROM SCRATCH"));
+    EXPECT_EQ((std::vector<std::string>{"2"}), other_->Column("SELECT ID FROM SCRATCH"));
+    // Rows are kept to the end of the session.
+    other_ = std::make_unique<Session>(DbPath());
+    EXPECT_EQ((std::vector<std::string>{"0"}), other_->Column("SELECT COUNT(*) FROM SCRATCH"));
+}
+
 TEST(Threads, EnvironmentsOnSeveralThreadsAtOnce) {
     TempFolder folder;
     constexpr int kThreads = 4;
@@ -104,7 +117,7 @@ TEST(Threads, EnvironmentsOnSeveralThreadsAtOnce) {
             for (int i = 0; i < 50; ++i) {
                 if (s.Exec("INSERT INTO T (ID) VALUES (" + std::to_string(i) + ")") != OCI_SUCCESS)
                     ++failures;
-                OCIEmu_CallLog(nullptr, 0);  // shared state read meanwhile
+                OCIEmu_CallLog(nullptr, 0); // shared state read meanwhile
             }
             if (s.Commit() != OCI_SUCCESS)
                 ++failures;
@@ -117,4 +130,4 @@ TEST(Threads, EnvironmentsOnSeveralThreadsAtOnce) {
     EXPECT_EQ(0, failures.load());
 }
 
-}  // namespace
+} // namespace

@@ -52,7 +52,8 @@ TEST_F(StatementRulesTest, ErrorsInTheSqlShowAtExecution) {
     EXPECT_EQ(OCI_ERROR, st.Execute(0));
     EXPECT_EQ(942, s_->LastError().code);
     EXPECT_EQ(OCI_SUCCESS, st.Prepare("SELEKT 1 FROM DUAL"));
-    EXPECT_EQ(OCI_ERROR, st.Execute(0));
+    EXPECT_EQ(OCI_STMT_UNKNOWN, st.Type());
+    EXPECT_EQ(OCI_ERROR, st.Execute(1));
     EXPECT_EQ(900, s_->LastError().code);
     // The same handle runs a good statement afterwards.
     ASSERT_EQ(OCI_SUCCESS, st.Prepare("SELECT NAME FROM T WHERE ID = 2"));
@@ -174,4 +175,4 @@ TEST_F(StatementRulesTest, DualExists) {
     EXPECT_EQ((std::vector<std::string>{"X"}), s_->Column("SELECT DUMMY FROM DUAL"));
 }
 
-}  // namespace
+} // namespace

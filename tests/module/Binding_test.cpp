@@ -158,7 +158,7 @@ TEST_F(Binding, SettersOnAWrongKindOrPositionAssertAndStoreNothing) {
         {"date into a double", [date](CStatement& s) { s.SetDateTime(3, date, false); },
          "buffer->m_dataType == SQLT_ODT || buffer->m_dataType == SQLT_STR"},
         {"int at position 0", [](CStatement& s) { s.SetNumber(0, 7, false); }, "index < m_buffers.size()"},
-        {"text past the row", [](CStatement& s) { s.SetString(6, SWCharString(u"x"), false); },
+        {"text past the row", [](CStatement& s) { s.SetString(7, SWCharString(u"x"), false); },
          "index < m_buffers.size()"},
         {"date past the row", [date](CStatement& s) { s.SetDateTime(60000, date, true); },
          "index < m_buffers.size()"},

@@ -359,6 +359,8 @@ TEST_F(GeneratorExecution, ParameterizedUpdateRewritesLobsThroughTheReturnedLoca
         db->Commit();
     }
 
+    // A commit turns auto-commit on again; the locators must be written in the update's transaction.
+    db->SetAutoCommit(false);
     // The columns to set hold both LOBs; the key comes last, after their positions.
     const Columns set =
         ColumnList({Column("W", CT_WideString, 10), Column("C", CT_Clob), Column("B", CT_Blob)});
@@ -374,7 +376,7 @@ TEST_F(GeneratorExecution, ParameterizedUpdateRewritesLobsThroughTheReturnedLoca
     update->SetBlob(3, Buffer(Bytes({7, 0, 7})));
     db->Commit();
 
-    // The one-key form sets plain columns by a key column of its own.
+    // The one-key form sets plain columns by a key column of its own (auto-commit is on again).
     const Columns wideOnly = ColumnList({Column("W", CT_WideString, 10)});
     CStatementRef byKey = db->CreateStatement();
     byKey->Prepare(generator->GetParameterizedUpdate(wideOnly, Wide(table), Column("ID", CT_Integer)));
@@ -386,7 +388,6 @@ TEST_F(GeneratorExecution, ParameterizedUpdateRewritesLobsThroughTheReturnedLoca
     byKey->SetNumber(2, 99, false);
     byKey->Execute();
     EXPECT_EQ(0u, byKey->GetRowCount());
-    db->Commit();
 
     EXPECT_EQ((Rows{{"1", NullText, "a long old text that the update replaces", "old bytes"},
                     {"2", "new", "short", Bytes({7, 0, 7})}}),

@@ -69,6 +69,56 @@ TEST_F(ResultValues, EachColumnTypeGetsItsBufferKindAndSize) {
     EXPECT_EQ(EmulatorControl::get()->LiveCount(OCI_DTYPE_PARAM), 0) << "every column descriptor is freed";
 }
 
+TEST_F(ResultValues, AColumnOfAnUnsupportedTypeAssertsAndIsDefinedWithoutAKind) {
+    REQUIRE_EMULATOR_CONTROL();
+    const std::string table = CreateTable("AFC", "N NUMBER(10)");
+    Run("INSERT INTO " + table + " (N) VALUES (1)");
+    CStatementRef statement = NewStatement();
+    // A string literal is described as CHAR (SQLT_AFC), which has no buffer kind here.
+    statement->ExecuteDirect(Wide("SELECT N, 'abc' FROM " + table));
+    EmulatorControl::get()->ClearCallLog();
+    AssertCapture asserts;
+    try {
+        statement->DefineColumns();
+    } catch (const CDatabase::Error&) {
+        // whether a define of type 0 is refused is the client's answer
+    }
+    EXPECT_TRUE(asserts.has("0", "Unsupported Oracle data type.")) << asserts.describe();
+    std::vector<LoggedCall> defines = LoggedCallsOf("OCIDefineByPos");
+    ASSERT_EQ(defines.size(), 2u) << Describe(defines);
+    EXPECT_EQ(defines[1]["dty"], 0) << defines[1].line;
+    EXPECT_EQ(defines[1]["value_sz"], 0) << defines[1].line;
+    SWCharString text(u"kept");
+    EXPECT_FALSE(statement->GetString(2, text)) << "a buffer without a kind answers nothing";
+    EXPECT_EQ(Utf8(text), "kept");
+}
+
+TEST_F(ResultValues, AFailedDescribeThrowsAndLeavesNoColumnDescriptor) {
+    REQUIRE_EMULATOR_CONTROL();
+    const EmulatorControl* emulator = EmulatorControl::get();
+    const std::string table = CreateTable("DESCFAIL", "S VARCHAR2(10), N NUMBER(10,2), D DATE");
+    CStatementRef statement = NewStatement();
+    // The describe reads the column count, then per column its size and type, and for the
+    // NUMBER its precision and scale: reads 2 to 9 are those of a column descriptor.
+    for (unsigned nth = 2; nth <= 9; ++nth) {
+        SCOPED_TRACE(testing::Message() << "attribute read " << nth << " fails");
+        statement->ExecuteDirect(Wide("SELECT S, N, D FROM " + table));
+        ASSERT_EQ(emulator->InjectFailure("OCIAttrGet", nth, OCI_ERROR, 600), 0);
+        try {
+            statement->DefineColumns();
+            ADD_FAILURE() << "the describe went on past the failure";
+        } catch (const CDatabase::Error& e) {
+            EXPECT_EQ(e.m_code, 600) << Utf8(e.m_message);
+        }
+        emulator->ClearFailures();
+        EXPECT_EQ(emulator->LiveCount(OCI_DTYPE_PARAM), 0);
+    }
+    // And the statement is still usable.
+    statement->ExecuteDirect(Wide("SELECT S, N, D FROM " + table));
+    EXPECT_EQ(statement->DefineColumns(), 3u);
+    EXPECT_FALSE(statement->FetchNext());
+}
+
 TEST_F(ResultValues, PrecisionAndScaleAreReadForNumberColumnsOnly) {
     REQUIRE_EMULATOR_CONTROL();
     const std::string table = CreateTable("PREC", "S VARCHAR2(5), N NUMBER(10,2), D DATE");

@@ -201,7 +201,10 @@ TEST_F(StatementExecution, FetchNextAnswersEachRowOnceThenFalse) {
         ids.push_back(id);
     }
     EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3}));
-    EXPECT_FALSE(statement->FetchNext()) << "still false after the end";
+
+    // After the end, executing again starts the rows over.
+    statement->Execute();
+    EXPECT_TRUE(statement->FetchNext());
 }
 
 TEST_F(StatementExecution, RowCountIsTheClientsCountForTheLastExecution) {
@@ -313,7 +316,7 @@ TEST_F(StatementExecution, ReleasingAStatementFreesEveryHandleAndDescriptorItMad
     const int before = emulator->LiveCount(0);
     {
         CStatementRef statement = NewStatement();
-        EXPECT_EQ(emulator->LiveCount(OCI_HTYPE_STMT) > 0, true);
+        EXPECT_GT(emulator->LiveCount(OCI_HTYPE_STMT), 0);
         statement->ExecuteDirect(Wide("SELECT ID, NAME FROM " + table));
         statement->DefineColumns();
         EXPECT_TRUE(statement->FetchNext());

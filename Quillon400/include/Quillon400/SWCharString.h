@@ -34,6 +34,15 @@ public:
     char16_t operator[](std::size_t i) const { return m_text[i]; }
     void clear() { m_text.clear(); }
 
+    // Writing in place, as SSimpleBuffer does: room for nChars units in the string's own storage,
+    // which is kept when large enough; then releaseBuffer(n), n <= nChars, makes the first n units
+    // written the text. A string refilled over and over so allocates only when it grows.
+    char16_t* getBuffer(std::size_t nChars) {
+        m_text.resize(nChars);
+        return m_text.data();
+    }
+    void releaseBuffer(std::size_t nChars) { m_text.resize(nChars < m_text.size() ? nChars : m_text.size()); }
+
     // Upper-cases in place (ASCII and Latin-1 letters and the simple mappings of the BMP).
     void toUpper();
     // 0 when both texts are equal ignoring case, otherwise <0 or >0 as an ordering.

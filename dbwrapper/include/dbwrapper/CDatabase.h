@@ -11,6 +11,7 @@
 
 #include "Quillon400/CRefCount.h"
 #include "Quillon400/SIArray.h"
+#include "Quillon400/SStringHelper.h"
 #include "Quillon400/SWCharString.h"
 
 #include <cstdint>
@@ -72,6 +73,12 @@ public:
     virtual SWCharString GetUserName() = 0;
     virtual SWCharString GetServerVersion() = 0;
     // The text with every single quote doubled, so that it can stand between single quotes.
-    virtual SWCharString EscapeQuotes(const SWCharString& text, std::int32_t reserved);
+    // Defined here, so that every virtual operation is pure or inline and a host that includes
+    // only these headers has the interface's type information.
+    virtual SWCharString EscapeQuotes(const SWCharString& text, std::int32_t /*reserved*/) {
+        SWCharString escaped(text);
+        SStringHelper::replaceSubString(escaped, u"'", u"''");
+        return escaped;
+    }
     virtual void GetIndexes(const SWCharString& tableName, const SWCharString& indexName, IndexMap& indexes) = 0;
 };

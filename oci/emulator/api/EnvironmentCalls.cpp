@@ -22,7 +22,7 @@ ErrorSink* SinkOf(const void* handle, ub4 type) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 sword OCIEnvCreate(OCIEnv** envp, ub4 mode, void*, void* (*)(void*, size_t), void* (*)(void*, void*, size_t),
                    void (*)(void*, void*), size_t xtramem_sz, void** usrmempp) {
@@ -87,11 +87,20 @@ sword OCIHandleFree(void* hndlp, ub4 type) {
     call.Arg("type", type);
     Handle* handle = nullptr;
     switch (type) {
-    case OCI_HTYPE_ENV: handle = Lookup<Environment>(hndlp); break;
-    case OCI_HTYPE_ERROR: handle = Lookup<ErrorHandle>(hndlp); break;
-    case OCI_HTYPE_STMT: handle = Lookup<Statement>(hndlp); break;
-    case OCI_HTYPE_SVCCTX: handle = Lookup<Session>(hndlp); break;
-    default: break;
+    case OCI_HTYPE_ENV:
+        handle = Lookup<Environment>(hndlp);
+        break;
+    case OCI_HTYPE_ERROR:
+        handle = Lookup<ErrorHandle>(hndlp);
+        break;
+    case OCI_HTYPE_STMT:
+        handle = Lookup<Statement>(hndlp);
+        break;
+    case OCI_HTYPE_SVCCTX:
+        handle = Lookup<Session>(hndlp);
+        break;
+    default:
+        break;
     }
     if (handle == nullptr)
         return call.Done(OCI_INVALID_HANDLE);

@@ -25,7 +25,7 @@ bool Begin(ApiCall& call, OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp
     return true;
 }
 
-}  // namespace
+} // namespace
 
 sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* lenp) {
     ApiCall call("OCILobGetLength");
@@ -36,14 +36,14 @@ sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub
         return call.Result();
     if (lenp == nullptr)
         return call.Done(OCI_INVALID_HANDLE);
-    std::lock_guard<std::mutex> lock(session->Mutex());
+    std::lock_guard<SpinLock> lock(session->Mutex());
     if (!session->CheckConnected(err))
         return call.Done(OCI_ERROR);
     return call.Done(LobGetLength(session, err, locator, lenp));
 }
 
-sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset, void* bufp, ub4 bufl,
-                 void* ctxp, OCICallbackLobRead cbfp, ub2 csid, ub1 csfrm) {
+sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset, void* bufp,
+                 ub4 bufl, void* ctxp, OCICallbackLobRead cbfp, ub2 csid, ub1 csfrm) {
     ApiCall call("OCILobRead");
     call.Arg("amt", amtp ? static_cast<long long>(*amtp) : -1)
         .Arg("offset", offset)
@@ -57,7 +57,7 @@ sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* am
         return call.Result();
     if (amtp == nullptr || bufp == nullptr)
         return call.Done(OCI_INVALID_HANDLE);
-    std::lock_guard<std::mutex> lock(session->Mutex());
+    std::lock_guard<SpinLock> lock(session->Mutex());
     if (!session->CheckConnected(err))
         return call.Done(OCI_ERROR);
     return call.Done(LobRead(session, err, locator, amtp, offset, bufp, bufl, ctxp, cbfp));
@@ -79,7 +79,7 @@ sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* a
         return call.Result();
     if (amtp == nullptr || (bufp == nullptr && buflen > 0))
         return call.Done(OCI_INVALID_HANDLE);
-    std::lock_guard<std::mutex> lock(session->Mutex());
+    std::lock_guard<SpinLock> lock(session->Mutex());
     if (!session->CheckConnected(err))
         return call.Done(OCI_ERROR);
     return call.Done(LobWrite(session, err, locator, amtp, offset, bufp, buflen, piece, ctxp, cbfp));

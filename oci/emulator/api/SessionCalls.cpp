@@ -24,7 +24,7 @@ sword EndTransaction(ApiCall& call, OCISvcCtx* svchp, OCIError* errhp, bool comm
     if (call.Injected(err))
         return call.Result();
     err->Clear();
-    std::lock_guard<std::mutex> lock(session->Mutex());
+    std::lock_guard<SpinLock> lock(session->Mutex());
     if (!session->CheckConnected(err))
         return call.Done(OCI_ERROR);
     OraError error;
@@ -36,7 +36,7 @@ sword EndTransaction(ApiCall& call, OCISvcCtx* svchp, OCIError* errhp, bool comm
     return call.Done(OCI_SUCCESS);
 }
 
-}  // namespace
+} // namespace
 
 sword OCILogon(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp, const OraText* username, ub4 uname_len,
                const OraText* password, ub4 passwd_len, const OraText* dbname, ub4 dbname_len) {
@@ -72,7 +72,7 @@ sword OCILogoff(OCISvcCtx* svchp, OCIError* errhp) {
     err->Clear();
     sword rc = OCI_SUCCESS;
     {
-        std::lock_guard<std::mutex> lock(session->Mutex());
+        std::lock_guard<SpinLock> lock(session->Mutex());
         if (!session->CheckConnected(err)) {
             rc = OCI_ERROR;
         } else {
@@ -112,7 +112,7 @@ sword OCIServerVersion(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, u
         return call.Result();
     err->Clear();
     {
-        std::lock_guard<std::mutex> lock(session->Mutex());
+        std::lock_guard<SpinLock> lock(session->Mutex());
         if (!session->CheckConnected(err))
             return call.Done(OCI_ERROR);
     }

@@ -22,12 +22,24 @@ template <class T> void Put(void* out, ub4* sizep, T value) {
 sword ParamAttribute(ParamDescriptor* param, ErrorHandle* err, ub4 attribute, void* value, ub4* sizep) {
     const ColumnInfo& info = param->Info();
     switch (attribute) {
-    case OCI_ATTR_DATA_SIZE: Put<ub2>(value, sizep, info.type.dataSize); return OCI_SUCCESS;
-    case OCI_ATTR_DATA_TYPE: Put<ub2>(value, sizep, info.type.dataType); return OCI_SUCCESS;
-    case OCI_ATTR_PRECISION: Put<sb2>(value, sizep, info.type.precision); return OCI_SUCCESS;
-    case OCI_ATTR_SCALE: Put<sb1>(value, sizep, info.type.scale); return OCI_SUCCESS;
-    case OCI_ATTR_IS_NULL: Put<ub1>(value, sizep, info.type.nullable ? 1 : 0); return OCI_SUCCESS;
-    case OCI_ATTR_CHAR_SIZE: Put<ub2>(value, sizep, info.type.charSize); return OCI_SUCCESS;
+    case OCI_ATTR_DATA_SIZE:
+        Put<ub2>(value, sizep, info.type.dataSize);
+        return OCI_SUCCESS;
+    case OCI_ATTR_DATA_TYPE:
+        Put<ub2>(value, sizep, info.type.dataType);
+        return OCI_SUCCESS;
+    case OCI_ATTR_PRECISION:
+        Put<sb2>(value, sizep, info.type.precision);
+        return OCI_SUCCESS;
+    case OCI_ATTR_SCALE:
+        Put<sb1>(value, sizep, info.type.scale);
+        return OCI_SUCCESS;
+    case OCI_ATTR_IS_NULL:
+        Put<ub1>(value, sizep, info.type.nullable ? 1 : 0);
+        return OCI_SUCCESS;
+    case OCI_ATTR_CHAR_SIZE:
+        Put<ub2>(value, sizep, info.type.charSize);
+        return OCI_SUCCESS;
     case OCI_ATTR_NAME: {
         // The text belongs to the descriptor; it is not zero-terminated for the caller's sake.
         const OraText* name = reinterpret_cast<const OraText*>(info.name.data());
@@ -43,9 +55,11 @@ sword ParamAttribute(ParamDescriptor* param, ErrorHandle* err, ub4 attribute, vo
 }
 
 // A handle of another kind that exists: its attributes are not ones the emulator has.
-bool AnyLiveHandle(const void* p, ub4 type) { return IsLiveHandle(p, type); }
+bool AnyLiveHandle(const void* p, ub4 type) {
+    return IsLiveHandle(p, type);
+}
 
-}  // namespace
+} // namespace
 
 sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* sizep, ub4 attrtype,
                  OCIError* errhp) {
@@ -121,7 +135,8 @@ sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp,
     return call.Done(stmt->GetParam(err, pos, parmdpp));
 }
 
-sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 stmt_len, ub4 language, ub4 mode) {
+sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 stmt_len, ub4 language,
+                     ub4 mode) {
     ApiCall call("OCIStmtPrepare");
     call.Arg("stmt_len", stmt_len).Arg("language", language).Arg("mode", mode);
     Statement* statement = Lookup<Statement>(stmtp);
@@ -148,11 +163,11 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
         return call.Result();
     err->Clear();
     if (Session* earlier = statement->AttachedSession(); earlier != nullptr && earlier != session) {
-        std::lock_guard<std::mutex> lock(earlier->Mutex());
+        std::lock_guard<SpinLock> lock(earlier->Mutex());
         statement->ForgetSession();
         earlier->Detach(statement);
     }
-    std::lock_guard<std::mutex> lock(session->Mutex());
+    std::lock_guard<SpinLock> lock(session->Mutex());
     if (!session->CheckConnected(err))
         return call.Done(OCI_ERROR);
     return call.Done(statement->Execute(session, err, iters, rowoff, mode));
@@ -171,14 +186,14 @@ sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orientation, 
     Session* session = statement->AttachedSession();
     if (session == nullptr)
         return call.Done(statement->Fetch(err, nrows, orientation));
-    std::lock_guard<std::mutex> lock(session->Mutex());
+    std::lock_guard<SpinLock> lock(session->Mutex());
     if (!session->CheckConnected(err))
         return call.Done(OCI_ERROR);
     return call.Done(statement->Fetch(err, nrows, orientation));
 }
 
-sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, ub4 position, void* valuep, sb4 value_sz,
-                     ub2 dty, void* indp, ub2* rlenp, ub2* rcodep, ub4 mode) {
+sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, ub4 position, void* valuep,
+                     sb4 value_sz, ub2 dty, void* indp, ub2* rlenp, ub2* rcodep, ub4 mode) {
     ApiCall call("OCIDefineByPos");
     call.Arg("position", position).Arg("value_sz", value_sz).Arg("dty", dty).Arg("mode", mode);
     Statement* statement = Lookup<Statement>(stmtp);
@@ -192,9 +207,9 @@ sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, ub4 pos
     return call.Done(statement->Define(err, position, buffer, defnp));
 }
 
-sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp, const OraText* placeholder, sb4 placeh_len,
-                    void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* alenp, ub2* rcodep, ub4 maxarr_len,
-                    ub4* curelep, ub4 mode) {
+sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp, const OraText* placeholder,
+                    sb4 placeh_len, void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* alenp, ub2* rcodep,
+                    ub4 maxarr_len, ub4* curelep, ub4 mode) {
     ApiCall call("OCIBindByName");
     std::string name;
     if (placeholder != nullptr)

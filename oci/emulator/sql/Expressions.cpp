@@ -144,23 +144,28 @@ int ExpressionWriter::ParseChain(int i, int end, Chain& chain) const {
     return j;
 }
 
+// Atoms joined by * and /, left to right; a division takes everything before it as dividend.
 std::string ExpressionWriter::TermText(int begin, int end) {
-    SqlText out;
-    int i = begin;
+    auto atomText = [&](int b, int e) {
+        SqlText text;
+        for (int k = b; k < e;)
+            k = Unit(k, text);
+        return text.Take();
+    };
+    int atomEnd = AtomEnd(begin, end);
+    std::string acc = atomText(begin, atomEnd);
+    int i = atomEnd;
     while (i < end) {
-        if (s_.IsOperatorAt(i, "/")) {
-            int atomEnd = AtomEnd(i + 1, end);
-            SqlText divisor;
-            for (int k = i + 1; k < atomEnd;)
-                k = Unit(k, divisor);
-            out.Append("/", s_.at(i).spaceBefore);
-            out.Append("OCIEMU$DIVISOR(" + divisor.str() + ")", s_.at(i + 1).spaceBefore);
-            i = atomEnd;
-        } else {
-            i = Unit(i, out);
-        }
+        const Token& op = s_.at(i);
+        const int next = AtomEnd(i + 1, end);
+        const std::string operand = atomText(i + 1, next);
+        if (op.text == "/")
+            acc = "OCIEMU$DIVIDE(" + acc + ", " + operand + ")";
+        else
+            acc += (op.spaceBefore ? " " : "") + op.text + (s_.at(i + 1).spaceBefore ? " " : "") + operand;
+        i = next;
     }
-    return out.Take();
+    return acc;
 }
 
 void ExpressionWriter::WriteChain(const Chain& chain, SqlText& out) {
@@ -224,7 +229,9 @@ int ExpressionWriter::Group(int i, SqlText& out) {
     const int close = s_.Partner(i);
     const Token& open = s_.at(i);
     if (close == i + 1) {
-        if (i == 0 || !IsIdentifierToken(s_.at(i - 1)))
+        const bool call = i > 0 && IsIdentifierToken(s_.at(i - 1)) &&
+                          !(s_.at(i - 1).kind == TokenKind::Word && IsClauseKeyword(s_.at(i - 1).text));
+        if (!call)
             Throw(kOraMissingExpression);
         out.Append("()", open.spaceBefore);
         return close + 1;

@@ -5,7 +5,7 @@
 //   - placeholders become ?N; unquoted names are upper-cased;
 //   - a || b keeps Oracle's precedence (that of + and -) and its NULL rule (NULL is an
 //     empty string there) through OCIEMU$CONCAT;
-//   - x / y divides exactly and fails on zero through OCIEMU$DIVISOR;
+//   - x / y divides exactly and fails on zero through OCIEMU$DIVIDE;
 //   - TRIM(LEADING c FROM s) and EXTRACT(f FROM d) become plain calls.
 // Subqueries met inside an expression are translated as queries.
 #pragma once

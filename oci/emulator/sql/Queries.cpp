@@ -88,6 +88,9 @@ std::string SelectItemType(const Statement& s, int begin, int end) {
         }
     } else if (t.kind == TokenKind::Number) {
         type = "NUMBER";
+    } else if (IsWord(t, "DATE") && i + 1 < end && s.at(i + 1).kind == TokenKind::String) {
+        type = "DATE";
+        primaryEnd = i + 2;
     } else if (t.kind == TokenKind::Word && !s.IsOperatorAt(i + 1, "(") &&
                (t.text == "SYSDATE" || t.text == "CURRENT_DATE")) {
         type = "DATE";
@@ -455,8 +458,16 @@ private:
         std::string rownumLimit;
         if (condition.hasLimit) {
             const bool simple = !distinct && !grouped && !orderBy && !fetch && !offset;
+            const bool single = fromClause.items.size() == 1 && !fromClause.nested && !fromClause.outerJoin;
             if (simple) {
                 rownumLimit = condition.limit;
+            } else if (single && !forUpdate) {
+                // Views and subqueries have no rowid: the limited rows form a derived table
+                // that keeps the item's name, so that qualified references still resolve.
+                fromClause.text = "(SELECT * FROM " + fromClause.text + (whereText.empty() ? "" : " WHERE " + whereText) +
+                                  " LIMIT " + condition.limit + ")" +
+                                  (fromClause.items[0].qualifier.empty() ? "" : " " + fromClause.items[0].qualifier);
+                whereText.clear();
             } else {
                 whereText = RowidLimitCondition(fromClause, whereText, condition.limit);
             }

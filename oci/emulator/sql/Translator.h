@@ -34,6 +34,10 @@ struct Translation {
     enum class Account { None, Create, Alter, Drop } account = Account::None;  // CREATE/ALTER/DROP USER
     std::string accountUser, accountPassword;   // upper-cased user; password as written
     bool transactionControl = false;            // COMMIT / ROLLBACK sent as SQL: statementType 21 / 17
+    std::vector<std::string> selectListTypes;   // queries: empty (unknown), or one declared type per visible
+                                                // column, for columns that are literals or typed calls ('abc' is
+                                                // "CHAR(3 BYTE)", 1 "NUMBER", SYSDATE "DATE"), "" for the others;
+                                                // decode with DescribeDeclaredType where SQLite gives no decltype
 };
 
 struct SqlError {

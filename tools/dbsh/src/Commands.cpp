@@ -163,6 +163,10 @@ void endTransaction(Session& session, bool commit) {
 }
 
 void gen(Session& session, const CommandLine& command) {
+    if (command.arguments.empty()) {
+        session.message("The forms of \\gen:\n" + GenUsage());
+        return;
+    }
     try {
         GenRequest request = ParseGenRequest(command.arguments);
         std::string sql;
@@ -172,7 +176,9 @@ void gen(Session& session, const CommandLine& command) {
             std::fflush(session.out());
         }
     } catch (const UsageError& e) {
-        session.fail(std::string(e.what()) + "\nusage:\n" + GenUsage());
+        session.fail(std::string(e.what()) + " (\\gen alone shows the forms)");
+    } catch (const CommandError& e) {
+        session.fail(e.what());
     }
 }
 

@@ -20,7 +20,7 @@ volatile std::sig_atomic_t g_echoOff = 0;
 
 extern "C" void restoreTerminalAndDie(int signal) {
     if (g_echoOff)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -36,10 +36,11 @@ public:
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
         g_echoOff = 1;
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        // TCSANOW, not TCSAFLUSH: what the user typed ahead is the password and must not be lost.
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
     ~EchoOff() {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &g_savedTerminal);
         g_echoOff = 0;
         std::signal(SIGINT, m_oldInt);
         std::signal(SIGTERM, m_oldTerm);
@@ -68,11 +69,11 @@ std::string ReadPasswordFile(const std::string& path) {
 std::string PromptPassword(const std::string& prompt) {
     if (!isatty(STDIN_FILENO))
         throw StartupError("standard input is not a terminal: cannot ask for the password");
-    std::fprintf(stderr, "%s", prompt.c_str());
-    std::fflush(stderr);
     std::string password;
     {
-        EchoOff quiet;
+        EchoOff quiet; // before the prompt: nothing typed after it may be echoed
+        std::fprintf(stderr, "%s", prompt.c_str());
+        std::fflush(stderr);
         // Byte by byte from the descriptor: nothing of the password stays in a stdio buffer.
         char c;
         bool ended = false;

@@ -40,7 +40,7 @@ std::optional<ErrorReport> RunReportingErrors(const std::function<void()>& opera
         return reportOf("BadDatabaseConnectionError", e);
     } catch (const CDatabase::Error& e) {
         return reportOf("Error", e);
-    } catch (const UsageError&) {
+    } catch (const CommandError&) {
         throw;
     } catch (const std::exception& e) {
         ErrorReport report;

@@ -11,10 +11,14 @@
 
 namespace dbsh {
 
-// A command whose words do not fit its grammar, or a request the shell refuses before it reaches
-// the module. RunReportingErrors lets it pass to the command that knows its usage.
-struct UsageError : std::runtime_error {
+// A request the shell refuses itself (a file that cannot be read, a condition that selects no
+// row). RunReportingErrors lets it pass to the command, which reports it as it is.
+struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+// A command whose words do not fit its grammar; reported with the command's usage.
+struct UsageError : CommandError {
+    using CommandError::CommandError;
 };
 
 struct ErrorReport {
@@ -28,7 +32,7 @@ struct ErrorReport {
 
 // Runs operation; answers the report of what it threw, or nothing when it succeeded. Exceptions
 // outside the error family are reported with their what() and the type "exception"; a
-// UsageError is thrown on.
+// CommandError is thrown on.
 std::optional<ErrorReport> RunReportingErrors(const std::function<void()>& operation);
 
 } // namespace dbsh

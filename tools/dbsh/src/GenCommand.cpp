@@ -220,14 +220,14 @@ std::vector<CSQLGenerator::SQLColumnInfo> describe(const std::vector<GenColumn>&
             info.m_type = *c.type;
         } else {
             if (!catalogue)
-                throw UsageError("give the type of column " + c.name);
+                throw CommandError("give the type of column " + c.name);
             if (!known) {
                 known.emplace();
                 catalogue->GetColumns(W(table), SWCharString(), *known);
             }
             auto found = known->find(SWCharStringCI(W(c.name)));
             if (found == known->end())
-                throw UsageError("give the type of column " + c.name + ": the table " + table + " has no such column");
+                throw CommandError("give the type of column " + c.name + ": the table " + table + " has no such column");
             info.m_type = found->second.m_type;
             if (info.m_size == 0 && (info.m_type == CT_String || info.m_type == CT_WideString ||
                                      info.m_type == CT_NarrowString || info.m_type == CT_String32))
@@ -242,11 +242,11 @@ std::vector<CSQLGenerator::SQLColumnInfo> tableColumns(const GenRequest& request
     if (request.columnsGiven)
         return describe(request.columns, request.table, catalogue);
     if (!catalogue)
-        throw UsageError("give the columns of " + request.table);
+        throw CommandError("give the columns of " + request.table);
     CDatabase::ColumnMap known;
     catalogue->GetColumns(W(request.table), SWCharString(), known);
     if (known.empty())
-        throw UsageError("there is no table " + request.table + " to take the columns from; give them in parentheses");
+        throw CommandError("there is no table " + request.table + " to take the columns from; give them in parentheses");
     std::vector<CSQLGenerator::SQLColumnInfo> described;
     for (const auto& [name, info] : known) {
         CSQLGenerator::SQLColumnInfo column;

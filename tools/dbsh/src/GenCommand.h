@@ -10,7 +10,7 @@
 //   \gen select TABLE [(COLUMN, ...)] [LIMIT N] [WHERE CONDITION] [ORDER BY ORDER] [FOR UPDATE]
 //
 // A column given without a type, or a list left out, is described from the catalogue of the
-// connection (the table's columns in name order).
+// connection (the table's columns in name order). "\gen" alone prints the forms.
 #pragma once
 
 #include "ErrorReport.h"
@@ -50,7 +50,7 @@ struct GenRequest {
 // Parses the words after "\gen"; throws UsageError.
 GenRequest ParseGenRequest(const std::string& arguments);
 // The generator's text for the request. catalogue answers for columns without a type (null:
-// none available). Throws UsageError, and what the catalogue throws.
+// none available). Throws CommandError, and what the catalogue throws.
 std::string GenerateSql(const GenRequest& request, CSQLGenerator& generator, CDatabase* catalogue);
 
 std::string GenUsage();

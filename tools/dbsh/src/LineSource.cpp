@@ -2,6 +2,7 @@
 
 #include "Text.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -34,8 +35,10 @@ public:
 
     bool next(std::string& line, bool continuation) override {
         char* text = readline(continuation ? "   -> " : "dbsh> ");
-        if (!text)
+        if (!text) {
+            std::fputc('\n', stdout); // the end of input leaves the prompt's line
             return false;
+        }
         line = text;
         std::free(text);
         if (!Trim(line).empty() && !MayHoldSecret(line))

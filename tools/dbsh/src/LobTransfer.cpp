@@ -41,22 +41,22 @@ const char* lobWord(LobKind kind) { return kind == LobKind::Blob ? "BLOB" : "CLO
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw UsageError("cannot read the file " + path);
+        throw CommandError("cannot read the file " + path);
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad())
-        throw UsageError("cannot read the file " + path);
+        throw CommandError("cannot read the file " + path);
     return content.str();
 }
 
 void writeFile(const std::string& path, const void* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
-        throw UsageError("cannot write the file " + path);
+        throw CommandError("cannot write the file " + path);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     out.close();
     if (!out)
-        throw UsageError("cannot write the file " + path);
+        throw CommandError("cannot write the file " + path);
 }
 
 CStatementRef newStatement(CDatabase& database) {
@@ -80,12 +80,12 @@ void put(Session& session, LobKind kind, const LobTarget& target) {
     std::string content = readFile(target.file);
     SWCharString text;
     if (kind == LobKind::Clob && !WideStrict(content, text))
-        throw UsageError(target.file + " is not UTF-8 text; a CLOB takes text");
+        throw CommandError(target.file + " is not UTF-8 text; a CLOB takes text");
 
     CDatabase& database = session.database();
     std::int32_t rows = countRows(database, target);
     if (rows != 1)
-        throw UsageError("the condition selects " + std::to_string(rows) + " rows of " + target.table +
+        throw CommandError("the condition selects " + std::to_string(rows) + " rows of " + target.table +
                          "; a LOB is written into exactly one");
 
     // A returned locator can only be written inside the transaction that locked its row.
@@ -125,17 +125,17 @@ void get(Session& session, LobKind kind, const LobTarget& target) {
     statement->ExecuteDirect(Wide("SELECT " + target.column + " FROM " + target.table + whereClause(target)));
     statement->DefineColumns();
     if (!statement->FetchNext())
-        throw UsageError("no row of " + target.table + " fits the condition");
+        throw CommandError("no row of " + target.table + " fits the condition");
     ValueReader reader(*statement, 1);
     Value value = reader.read(1);
     if (statement->FetchNext())
-        throw UsageError("more than one row of " + target.table + " fits the condition");
+        throw CommandError("more than one row of " + target.table + " fits the condition");
     ColumnKind wanted = kind == LobKind::Blob ? ColumnKind::Blob : ColumnKind::Clob;
     if (value.isNull && (value.kind == wanted || value.kind == ColumnKind::Unknown))
-        throw UsageError(target.table + "." + target.column + " is NULL in that row; " + target.file +
+        throw CommandError(target.table + "." + target.column + " is NULL in that row; " + target.file +
                          " was not written");
     if (value.kind != wanted)
-        throw UsageError(target.table + "." + target.column + " is not a " + lobWord(kind) + " column");
+        throw CommandError(target.table + "." + target.column + " is not a " + lobWord(kind) + " column");
     std::string amount;
     if (kind == LobKind::Blob) {
         writeFile(target.file, value.bytes.getData(), value.bytes.getNBytes());
@@ -160,7 +160,7 @@ void RunLobCommand(Session& session, LobKind kind, const std::string& arguments)
     }
     try {
         LobTarget target = parseTarget(words, 1, arguments);
-        session.attempt([&] { // a UsageError passes through attempt to the handler below
+        session.attempt([&] { // a CommandError passes through attempt to the handlers below
             if (EqualsNoCase(words[0], "put"))
                 put(session, kind, target);
             else
@@ -168,6 +168,8 @@ void RunLobCommand(Session& session, LobKind kind, const std::string& arguments)
         });
     } catch (const UsageError& e) {
         session.fail(std::string(e.what()) + " (" + usage + ")");
+    } catch (const CommandError& e) {
+        session.fail(e.what());
     }
 }
 

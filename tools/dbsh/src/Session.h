@@ -11,6 +11,7 @@
 #include "dbwrapper/CSQLGenerator.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 

@@ -7,6 +7,8 @@
 #include "Startup.h"
 #include "StatementSplitter.h"
 
+#include "Quillon400/Trace.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -50,6 +52,10 @@ int runInput(Session& session, LineSource& source, bool stopOnError, bool& stopp
 
 int runShell(const Options& options) {
     AssertionGate::install();
+    if (options.trace) { // from the start: loading, the demo database and the log-on are traced too
+        SetTraceEnabled(true);
+        AssertionGate::instance().setShowProbes(true);
+    }
     Connection connection;
     try {
         connection = Start(options, stderr);

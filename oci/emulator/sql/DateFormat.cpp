@@ -1,0 +1,437 @@
+#include "DateFormat.h"
+
+#include "SqlErrors.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace ociemu::sql {
+namespace {
+
+const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                               "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kDays[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+
+enum class Element {
+    Literal, Year4, Year3, Year2, Year1, RoundYear4, RoundYear2, Month, MonthAbbrev, MonthName, Day,
+    DayOfYear, DayOfWeek, DayAbbrev, DayName, Hour12, Hour24, Minute, Second, SecondsOfDay, Meridian,
+    MeridianDots, FillMode, ExactMode
+};
+
+struct FormatItem {
+    Element element = Element::Literal;
+    std::string text;   // literal text
+    int letterCase = 0;  // 0 upper, 1 capitalised, 2 lower (names, AM/PM)
+};
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DayOfYear(const DateTime& d) {
+    int days = d.day;
+    for (int m = 1; m < d.month; ++m)
+        days += DaysInMonth(d.year, m);
+    return days;
+}
+
+// 0 = Sunday.
+int Weekday(const DateTime& d) {
+    static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    int y = d.year - (d.month < 3 ? 1 : 0);
+    return (y + y / 4 - y / 100 + y / 400 + offsets[d.month - 1] + d.day) % 7;
+}
+
+int LetterCase(std::string_view format, size_t at) {
+    const bool firstUpper = std::isupper(static_cast<unsigned char>(format[at]));
+    const bool secondUpper = at + 1 < format.size() && std::isupper(static_cast<unsigned char>(format[at + 1]));
+    return firstUpper ? (secondUpper ? 0 : 1) : 2;
+}
+
+std::string ApplyCase(std::string upper, int letterCase) {
+    for (size_t i = 0; i < upper.size(); ++i)
+        if (letterCase == 2 || (letterCase == 1 && i > 0))
+            upper[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(upper[i])));
+    return upper;
+}
+
+bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
+    if (text.size() - at < word.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(text[at + i])) != word[i])
+            return false;
+    return true;
+}
+
+bool ParseFormat(std::string_view format, std::vector<FormatItem>& items, SqlError& error) {
+    static const struct {
+        const char* name;
+        Element element;
+    } names[] = {{"SSSSS", Element::SecondsOfDay}, {"HH24", Element::Hour24},    {"HH12", Element::Hour12},
+                 {"HH", Element::Hour12},          {"MI", Element::Minute},      {"SS", Element::Second},
+                 {"MONTH", Element::MonthName},    {"MON", Element::MonthAbbrev}, {"MM", Element::Month},
+                 {"DDD", Element::DayOfYear},      {"DAY", Element::DayName},    {"DD", Element::Day},
+                 {"DY", Element::DayAbbrev},       {"D", Element::DayOfWeek},    {"YYYY", Element::Year4},
+                 {"YYY", Element::Year3},          {"YY", Element::Year2},       {"Y", Element::Year1},
+                 {"RRRR", Element::RoundYear4},    {"RR", Element::RoundYear2},  {"A.M.", Element::MeridianDots},
+                 {"P.M.", Element::MeridianDots},  {"AM", Element::Meridian},    {"PM", Element::Meridian},
+                 {"FM", Element::FillMode},        {"FX", Element::ExactMode}};
+    size_t i = 0;
+    while (i < format.size()) {
+        const char c = format[i];
+        if (c == '"') {
+            size_t end = format.find('"', i + 1);
+            if (end == std::string_view::npos)
+                return Fail(error, 1821, "date format not recognized");
+            items.push_back({Element::Literal, std::string(format.substr(i + 1, end - i - 1)), 0});
+            i = end + 1;
+            continue;
+        }
+        if (std::string_view("-/,.;: ").find(c) != std::string_view::npos) {
+            items.push_back({Element::Literal, std::string(1, c), 0});
+            ++i;
+            continue;
+        }
+        bool matched = false;
+        for (const auto& n : names) {
+            if (StartsWithNoCase(format, i, n.name)) {
+                items.push_back({n.element, n.name, LetterCase(format, i)});
+                i += std::string_view(n.name).size();
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            return Fail(error, 1821, "date format not recognized");
+    }
+    return true;
+}
+
+std::string Padded(int value, int width, bool fill) {
+    if (fill)
+        return std::to_string(value);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+    return buffer;
+}
+
+std::string NamePadded(const char* name, int letterCase, bool fill, size_t width) {
+    std::string text = ApplyCase(name, letterCase);
+    if (!fill && text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+class DateReader {
+public:
+    DateReader(std::string_view text, SqlError& error) : text_(text), error_(error) {}
+
+    void SkipSeparators() {
+        while (pos_ < text_.size() && !std::isalnum(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
+    }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    bool Number(int maxDigits, int& value) {
+        while (pos_ < text_.size() && text_[pos_] == ' ')
+            ++pos_;
+        size_t start = pos_;
+        value = 0;
+        while (pos_ < text_.size() && pos_ - start < static_cast<size_t>(maxDigits) &&
+               std::isdigit(static_cast<unsigned char>(text_[pos_])))
+            value = value * 10 + (text_[pos_++] - '0');
+        if (pos_ > start)
+            return true;
+        return AtEnd() ? Fail(error_, 1840, "input value not long enough for date format")
+                       : Fail(error_, 1861, "literal does not match format string");
+    }
+    int Digits() const { return static_cast<int>(pos_ - lastStart_); }
+    bool Name(const char* const* names, int count, bool abbreviated, int& index) {
+        for (int k = 0; k < count; ++k) {
+            std::string_view full = names[k];
+            std::string_view name = abbreviated ? full.substr(0, 3) : full;
+            if (StartsWithNoCase(text_, pos_, name)) {
+                pos_ += name.size();
+                index = k;
+                return true;
+            }
+            if (!abbreviated && StartsWithNoCase(text_, pos_, full.substr(0, 3))) {
+                pos_ += 3;
+                index = k;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Word(std::string_view upper) {
+        if (!StartsWithNoCase(text_, pos_, upper))
+            return false;
+        pos_ += upper.size();
+        return true;
+    }
+    bool Literal(std::string_view literal) {
+        for (char c : literal) {
+            if (pos_ >= text_.size() || std::toupper(static_cast<unsigned char>(text_[pos_])) !=
+                                            std::toupper(static_cast<unsigned char>(c)))
+                return Fail(error_, 1861, "literal does not match format string");
+            ++pos_;
+        }
+        return true;
+    }
+    void Mark() { lastStart_ = pos_; }
+    size_t position() const { return pos_; }
+
+private:
+    std::string_view text_;
+    SqlError& error_;
+    size_t pos_ = 0;
+    size_t lastStart_ = 0;
+};
+
+}  // namespace
+
+int DaysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeap(year) ? 29 : days[month - 1];
+}
+
+bool ParseStoredDate(std::string_view text, DateTime& out) {
+    if (text.size() != 19)
+        return false;
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd";
+    for (size_t i = 0; i < 19; ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(text[i]));
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i])
+            return false;
+    }
+    auto number = [&](size_t at, size_t length) {
+        int value = 0;
+        for (size_t i = at; i < at + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    DateTime d;
+    d.year = number(0, 4);
+    d.month = number(5, 2);
+    d.day = number(8, 2);
+    d.hour = number(11, 2);
+    d.minute = number(14, 2);
+    d.second = number(17, 2);
+    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) ||
+        d.hour > 23 || d.minute > 59 || d.second > 59)
+        return false;
+    out = d;
+    return true;
+}
+
+std::string StoredDateText(const DateTime& d) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
+                  d.second);
+    return buffer;
+}
+
+DateTime CurrentUtc() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    DateTime d;
+    d.year = utc.tm_year + 1900;
+    d.month = utc.tm_mon + 1;
+    d.day = utc.tm_mday;
+    d.hour = utc.tm_hour;
+    d.minute = utc.tm_min;
+    d.second = utc.tm_sec;
+    d.microsecond = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000);
+    return d;
+}
+
+bool FormatDate(const DateTime& d, std::string_view format, std::string& out, SqlError& error) {
+    std::vector<FormatItem> items;
+    if (!ParseFormat(format, items, error))
+        return false;
+    out.clear();
+    bool fill = false;
+    for (const FormatItem& item : items) {
+        switch (item.element) {
+        case Element::Literal: out += item.text; break;
+        case Element::Year4:
+        case Element::RoundYear4: out += Padded(d.year, 4, fill); break;
+        case Element::Year3: out += Padded(d.year % 1000, 3, fill); break;
+        case Element::Year2:
+        case Element::RoundYear2: out += Padded(d.year % 100, 2, fill); break;
+        case Element::Year1: out += Padded(d.year % 10, 1, fill); break;
+        case Element::Month: out += Padded(d.month, 2, fill); break;
+        case Element::MonthAbbrev: out += ApplyCase(std::string(kMonths[d.month - 1]).substr(0, 3), item.letterCase); break;
+        case Element::MonthName: out += NamePadded(kMonths[d.month - 1], item.letterCase, fill, 9); break;
+        case Element::Day: out += Padded(d.day, 2, fill); break;
+        case Element::DayOfYear: out += Padded(DayOfYear(d), 3, fill); break;
+        case Element::DayOfWeek: out += std::to_string(Weekday(d) + 1); break;
+        case Element::DayAbbrev: out += ApplyCase(std::string(kDays[Weekday(d)]).substr(0, 3), item.letterCase); break;
+        case Element::DayName: out += NamePadded(kDays[Weekday(d)], item.letterCase, fill, 9); break;
+        case Element::Hour12: out += Padded(d.hour % 12 == 0 ? 12 : d.hour % 12, 2, fill); break;
+        case Element::Hour24: out += Padded(d.hour, 2, fill); break;
+        case Element::Minute: out += Padded(d.minute, 2, fill); break;
+        case Element::Second: out += Padded(d.second, 2, fill); break;
+        case Element::SecondsOfDay: out += Padded(d.hour * 3600 + d.minute * 60 + d.second, 5, fill); break;
+        case Element::Meridian: out += ApplyCase(d.hour < 12 ? "AM" : "PM", item.letterCase); break;
+        case Element::MeridianDots: out += ApplyCase(d.hour < 12 ? "A.M." : "P.M.", item.letterCase); break;
+        case Element::FillMode: fill = !fill; break;
+        case Element::ExactMode: break;
+        }
+    }
+    return true;
+}
+
+bool ParseDate(std::string_view text, std::string_view format, const DateTime& now, DateTime& out, SqlError& error) {
+    std::vector<FormatItem> items;
+    if (!ParseFormat(format, items, error))
+        return false;
+    DateTime d;
+    d.year = now.year;
+    d.month = now.month;
+    bool pm = false, hour12 = false, hourSeen = false;
+    int secondsOfDay = -1;
+    DateReader in(text, error);
+    for (const FormatItem& item : items) {
+        int value = 0, index = 0;
+        switch (item.element) {
+        case Element::Literal:
+            if (item.text.find_first_not_of("-/,.;: ") == std::string::npos)
+                in.SkipSeparators();
+            else if (!in.Literal(item.text))
+                return false;
+            break;
+        case Element::Year4:
+        case Element::RoundYear4:
+            in.SkipSeparators();
+            if (!in.Number(4, d.year))
+                return false;
+            break;
+        case Element::Year3:
+        case Element::Year2:
+        case Element::Year1: {
+            const int digits = item.element == Element::Year3 ? 3 : item.element == Element::Year2 ? 2 : 1;
+            in.SkipSeparators();
+            if (!in.Number(digits, value))
+                return false;
+            int unit = digits == 3 ? 1000 : digits == 2 ? 100 : 10;
+            d.year = now.year - now.year % unit + value;
+            break;
+        }
+        case Element::RoundYear2: {
+            in.SkipSeparators();
+            in.Mark();
+            if (!in.Number(4, value))
+                return false;
+            if (in.Digits() <= 2) {
+                const int century = now.year - now.year % 100;
+                const bool currentLow = now.year % 100 < 50;
+                if (currentLow)
+                    value += value < 50 ? century : century - 100;
+                else
+                    value += value < 50 ? century + 100 : century;
+            }
+            d.year = value;
+            break;
+        }
+        case Element::Month:
+            in.SkipSeparators();
+            if (!in.Number(2, d.month))
+                return false;
+            break;
+        case Element::MonthAbbrev:
+        case Element::MonthName:
+            in.SkipSeparators();
+            if (!in.Name(kMonths, 12, item.element == Element::MonthAbbrev, index))
+                return Fail(error, 1843, "not a valid month");
+            d.month = index + 1;
+            break;
+        case Element::Day:
+            in.SkipSeparators();
+            if (!in.Number(2, d.day))
+                return false;
+            break;
+        case Element::DayOfYear:
+        case Element::DayOfWeek:
+            in.SkipSeparators();
+            if (!in.Number(item.element == Element::DayOfYear ? 3 : 1, value))
+                return false;
+            break;
+        case Element::DayAbbrev:
+        case Element::DayName:
+            in.SkipSeparators();
+            if (!in.Name(kDays, 7, item.element == Element::DayAbbrev, index))
+                return Fail(error, 1846, "not a valid day of the week");
+            break;
+        case Element::Hour12:
+        case Element::Hour24:
+            in.SkipSeparators();
+            if (!in.Number(2, d.hour))
+                return false;
+            hour12 = item.element == Element::Hour12;
+            hourSeen = true;
+            break;
+        case Element::Minute:
+            in.SkipSeparators();
+            if (!in.Number(2, d.minute))
+                return false;
+            break;
+        case Element::Second:
+            in.SkipSeparators();
+            if (!in.Number(2, d.second))
+                return false;
+            break;
+        case Element::SecondsOfDay:
+            in.SkipSeparators();
+            if (!in.Number(5, secondsOfDay))
+                return false;
+            break;
+        case Element::Meridian:
+        case Element::MeridianDots:
+            in.SkipSeparators();
+            if (in.Word("PM") || in.Word("P.M."))
+                pm = true;
+            else if (!in.Word("AM") && !in.Word("A.M."))
+                return Fail(error, 1855, "AM/A.M. or PM/P.M. required");
+            break;
+        case Element::FillMode:
+        case Element::ExactMode: break;
+        }
+    }
+    while (!in.AtEnd() && text[in.position()] == ' ')
+        in.SkipSeparators();
+    if (!in.AtEnd())
+        return Fail(error, 1830, "date format picture ends before converting entire input string");
+    if (hour12) {
+        if (d.hour < 1 || d.hour > 12)
+            return Fail(error, 1849, "hour must be between 1 and 12");
+        d.hour = d.hour % 12 + (pm ? 12 : 0);
+    } else if (hourSeen && d.hour > 23) {
+        return Fail(error, 1850, "hour must be between 0 and 23");
+    }
+    if (secondsOfDay >= 0) {
+        if (secondsOfDay > 86399)
+            return Fail(error, 1853, "seconds in day must be between 0 and 86399");
+        d.hour = secondsOfDay / 3600;
+        d.minute = secondsOfDay / 60 % 60;
+        d.second = secondsOfDay % 60;
+    }
+    if (d.year < 1 || d.year > 9999)
+        return Fail(error, 1841, "(full) year must be between -4713 and +9999, and not be 0");
+    if (d.month < 1 || d.month > 12)
+        return Fail(error, 1843, "not a valid month");
+    if (d.day < 1 || d.day > DaysInMonth(d.year, d.month))
+        return Fail(error, 1847, "day of month must be between 1 and last day of month");
+    if (d.minute > 59)
+        return Fail(error, 1851, "minute must be between 0 and 59");
+    if (d.second > 59)
+        return Fail(error, 1852, "seconds must be between 0 and 59");
+    out = d;
+    return true;
+}
+
+}  // namespace ociemu::sql
