@@ -4,7 +4,7 @@ ASAN_BUILD ?= build/asan
 TSAN_BUILD ?= build/tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-asan test-tsan run bench fuzz fuzz-ci format clean
+.PHONY: all deps configure build test test-asan test-tsan run bench bench-callgrind fuzz fuzz-ci format clean
 
 all: build
 
@@ -36,14 +36,26 @@ test-tsan:
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 
 BENCH_BUILD ?= build/bench
-bench:
+# Each benchmark is repeated and its median taken, so that one disturbed run does not set a ratio.
+BENCH_ARGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+$(BENCH_BUILD)/build.ninja:
 	@./.ci/install-deps bench
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF
+
+bench: $(BENCH_BUILD)/build.ninja
+	@./.ci/install-deps bench
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@mkdir -p $(BENCH_BUILD)/results
-	@status=0; for b in $(BENCH_BUILD)/bin/bench_*; do \
-	  echo "== $$b"; BENCH_OUTPUT_DIR=$(BENCH_BUILD)/results LD_LIBRARY_PATH=$(BENCH_BUILD)/lib $$b $(BENCH_ARGS) || status=1; \
-	done; cat $(BENCH_BUILD)/results/*.txt; echo "Tables and plots: $(BENCH_BUILD)/results"; exit 0
+	@for b in $(BENCH_BUILD)/bin/bench_*; do \
+	  echo "== $$b"; BENCH_OUTPUT_DIR=$(BENCH_BUILD)/results LD_LIBRARY_PATH=$(BENCH_BUILD)/lib $$b \
+	    --benchmark_color=false $(BENCH_ARGS) || echo "($$b: a goal is missed or the run failed)"; \
+	done; cat $(BENCH_BUILD)/results/*.txt; echo "Tables and plots: $(BENCH_BUILD)/results"
+
+# Instructions per fetched (and inserted) row of the module above the direct-client baseline.
+bench-callgrind: $(BENCH_BUILD)/build.ninja
+	@./.ci/install-deps bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target fetch_instructions
+	./bench/callgrind.sh $(BENCH_BUILD)
 
 FUZZ_BUILD ?= build/fuzz
 FUZZ_SECONDS ?= 300

@@ -5,8 +5,13 @@ target_link_libraries(bench_fetch PRIVATE bench_support dbwrapper_headers oci_he
 add_dependencies(bench_fetch dbwrapper_oracle clntsh)
 
 # Instructions per fetched row under callgrind (make bench-callgrind); not a bench_* binary, so
-# the timed loop of make bench leaves it out.
-add_executable(fetch_instructions FetchInstructions.cpp support/BenchHost.cpp support/FetchWork.cpp)
-target_include_directories(fetch_instructions PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_link_libraries(fetch_instructions PRIVATE dbwrapper_headers oci_headers Quillon400 ${CMAKE_DL_LIBS})
-add_dependencies(fetch_instructions dbwrapper_oracle clntsh)
+# the timed loop of make bench leaves it out. Needs valgrind's client-request header.
+find_path(VALGRIND_INCLUDE_DIR valgrind/callgrind.h)
+if(VALGRIND_INCLUDE_DIR)
+  add_executable(fetch_instructions FetchInstructions.cpp support/BenchHost.cpp support/FetchWork.cpp)
+  target_include_directories(fetch_instructions PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support ${VALGRIND_INCLUDE_DIR})
+  target_link_libraries(fetch_instructions PRIVATE dbwrapper_headers oci_headers Quillon400 ${CMAKE_DL_LIBS})
+  add_dependencies(fetch_instructions dbwrapper_oracle clntsh)
+else()
+  message(STATUS "valgrind/callgrind.h not found: fetch_instructions (make bench-callgrind) is not built")
+endif()

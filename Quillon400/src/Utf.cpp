@@ -252,10 +252,10 @@ constexpr LeadTable makeLeadTable() {
 
 constexpr LeadTable kLeads = makeLeadTable();
 
-// Decodes the sequence at p, whose four bytes p[0..3] may all be read, into o. Answers false,
-// touching nothing, when the sequence is ill-formed.
-inline bool decodeWithinInput(const unsigned char*& p, char16_t*& o) {
-    const std::uint32_t b0 = p[0], b1 = p[1], b2 = p[2], b3 = p[3];
+// Decodes the sequence at s, whose four bytes s[0..3] may all be read, into o. Answers its
+// length, or 0, touching nothing, when the sequence is ill-formed.
+inline std::uint32_t decodeAt(const unsigned char* s, char16_t*& o) {
+    const std::uint32_t b0 = s[0], b1 = s[1], b2 = s[2], b3 = s[3];
     const std::uint64_t lead = kLeads.entries[b0];
     const std::uint32_t length = static_cast<std::uint8_t>(lead);
     const std::uint32_t low = static_cast<std::uint8_t>(lead >> 8);
@@ -265,36 +265,36 @@ inline bool decodeWithinInput(const unsigned char*& p, char16_t*& o) {
     // Bytes 2 and 3 must be continuation bytes when the length reaches them.
     const std::uint32_t notContinuation = ((b2 & 0xC0) ^ 0x80) | (((b3 & 0xC0) ^ 0x80) << 8);
     const std::uint32_t needed = length >= 3 ? (length == 4 ? 0xFFFFu : 0x00FFu) : 0u;
-    const bool wellFormed =
-        length != 0 && (b1 - low) <= span && (notContinuation & needed) == 0;
+    const bool wellFormed = length != 0 && (b1 - low) <= span && (notContinuation & needed) == 0;
     if (!wellFormed)
-        return false;
-    const std::uint32_t cp =
-        (((b0 & mask) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F)) >> shift;
+        return 0;
+    const std::uint32_t cp = (((b0 & mask) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F)) >> shift;
     const bool pair = length == 4;
     o[0] = static_cast<char16_t>(pair ? 0xD7C0 + (cp >> 10) : cp);
     o[1] = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
     o += pair ? 2 : 1;
-    p += length;
-    return true;
+    return length;
 }
 
-// Encodes the unit at p (with the one after it, which may be read, when they form a pair) into
-// o, which has room for four bytes. Answers false, touching nothing, for a lone surrogate.
-inline bool encodeWithinInput(const char16_t*& p, unsigned char*& o) {
-    const std::uint32_t u = p[0], next = p[1];
-    const bool surrogate = (u & 0xF800) == 0xD800;
-    const bool pair = (u & 0xFC00) == 0xD800 && (next & 0xFC00) == 0xDC00;
-    if (surrogate && !pair)
+// Encodes the unit u, whose neighbours in the text are prev and next, into o, which has room for
+// four bytes: a high surrogate with the low one after it gives the pair's four bytes, and that
+// low surrogate gives none. Each unit so depends only on its neighbours, never on how far the
+// units before it moved. Answers false, touching nothing, for a lone surrogate.
+inline bool encodeAt(std::uint32_t prev, std::uint32_t u, std::uint32_t next, unsigned char*& o) {
+    const bool high = (u & 0xFC00) == 0xD800;
+    const bool low = (u & 0xFC00) == 0xDC00;
+    const bool pairsWithNext = high && (next & 0xFC00) == 0xDC00;
+    const bool pairsWithPrev = low && (prev & 0xFC00) == 0xD800;
+    if (high != pairsWithNext || low != pairsWithPrev)
         return false;
-    const std::uint32_t cp = pair ? (u << 10) + next - ((0xD800u << 10) + 0xDC00u - 0x10000u) : u;
-    const std::uint32_t length = 1u + (cp >= 0x80) + (cp >= 0x800) + (cp >= 0x10000);
+    const std::uint32_t cp = pairsWithNext ? (u << 10) + next - ((0xD800u << 10) + 0xDC00u - 0x10000u) : u;
+    const std::uint32_t length = low ? 0u : 1u + (cp >= 0x80) + (cp >= 0x800) + (cp >= 0x10000);
     static constexpr std::uint32_t kMarkers[5] = {0, 0, 0xC080, 0xE08080, 0xF0808080};
     // The sequence in the low bytes of a word, its first byte the most significant.
     const std::uint32_t spread =
         ((cp >> 18) << 24) | (((cp >> 12) & 0x3F) << 16) | (((cp >> 6) & 0x3F) << 8) | (cp & 0x3F);
-    const std::uint32_t sequence = length == 1 ? cp : spread | kMarkers[length];
-    const std::uint32_t leading = sequence << (8 * (4 - length));
+    const std::uint32_t sequence = length <= 1 ? cp : spread | kMarkers[length];
+    const std::uint32_t leading = sequence << (8 * (3 - (length > 0 ? length - 1 : 0)));
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     const std::uint32_t inMemoryOrder = leading;
 #else
@@ -302,21 +302,10 @@ inline bool encodeWithinInput(const char16_t*& p, unsigned char*& o) {
 #endif
     std::memcpy(o, &inMemoryOrder, sizeof inMemoryOrder);
     o += length;
-    p += pair ? 2 : 1;
     return true;
 }
 
 #if defined(__SSE2__)
-
-// Widens the 16 bytes at p into o whatever they hold; answers how many lead the block as ASCII.
-inline std::size_t widenAsciiPrefix16(const unsigned char* p, char16_t* o) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
-    const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    return nonAscii == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(nonAscii));
-}
 
 // Narrows the 8 units at p into o whatever they hold; answers how many lead the block as ASCII.
 inline std::size_t narrowAsciiPrefix8(const char16_t* p, unsigned char* o) {
@@ -330,9 +319,6 @@ inline std::size_t narrowAsciiPrefix8(const char16_t* p, unsigned char* o) {
 
 #else
 
-inline std::size_t widenAsciiPrefix16(const unsigned char*, char16_t*) {
-    return 0;
-}
 inline std::size_t narrowAsciiPrefix8(const char16_t*, unsigned char*) {
     return 0;
 }
@@ -371,9 +357,10 @@ inline bool encodeCarefully(const char16_t*& p, const char16_t* end, unsigned ch
     return true;
 }
 
-// Input is taken in blocks: a block that starts with ASCII has that part taken at once (long
-// ASCII runs go through widenAsciiRun), the rest sequence by sequence. A block is entered only
-// when its last sequence can be read whole, so that no step inside it tests for the end.
+// Input is taken in blocks: an ASCII block starts a run taken at once (widenAsciiRun,
+// narrowAsciiRun), any other block is taken sequence by sequence (unit by unit). A block is
+// entered only when its last sequence can be read whole, so that no step inside it tests for the
+// end; the rest of the input, and whatever is ill-formed, takes the careful route.
 constexpr std::ptrdiff_t kBytesPerBlock = 16;
 constexpr std::ptrdiff_t kUnitsPerBlock = 8;
 
@@ -383,22 +370,37 @@ std::size_t utf8ToUtf16(const unsigned char* bytes, std::size_t n, char16_t* out
     const unsigned char* p = bytes;
     const unsigned char* const end = bytes + n;
     char16_t* o = out;
+#if defined(__SSE2__)
     while (end - p >= kBytesPerBlock + 3) {
-        const unsigned char* const blockEnd = p + kBytesPerBlock;
-        const std::size_t ascii = widenAsciiPrefix16(p, o);
-        if (ascii == static_cast<std::size_t>(kBytesPerBlock)) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(block) == 0) {
             const std::size_t run = widenAsciiRun(p, end, o);
             p += run;
             o += run;
             continue;
         }
-        p += ascii;
-        o += ascii;
-        while (p < blockEnd) {
-            if (!decodeWithinInput(p, o) && !decodeCarefully(p, end, o, strict))
-                return kInvalid;
+        // The sequences of the block are found from where they start (every byte but a
+        // continuation byte, which is below -64 as a signed byte), so that finding the next one
+        // does not wait for the decoding of this one. A well-formed sequence of length L at s
+        // leaves the next start at s + L; anything else ends the walk for the careful route.
+        const __m128i continuation = _mm_cmplt_epi8(block, _mm_set1_epi8(-64));
+        unsigned starts = ~static_cast<unsigned>(_mm_movemask_epi8(continuation)) & 0xFFFFu;
+        unsigned expected = 0;
+        while (starts != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(starts));
+            if (at != expected)
+                break;
+            starts &= starts - 1;
+            const std::uint32_t length = decodeAt(p + at, o);
+            if (length == 0)
+                break;
+            expected = at + length;
         }
+        p += expected;
+        if (expected < static_cast<unsigned>(kBytesPerBlock) && !decodeCarefully(p, end, o, strict))
+            return kInvalid;
     }
+#endif
     while (p < end) {
         if (*p < 0x80) {
             const std::size_t run = widenAsciiRun(p, end, o);
@@ -406,8 +408,12 @@ std::size_t utf8ToUtf16(const unsigned char* bytes, std::size_t n, char16_t* out
             o += run;
             continue;
         }
-        if (end - p >= 4 && decodeWithinInput(p, o))
-            continue;
+        if (end - p >= 4) {
+            const std::uint32_t length = decodeAt(p, o);
+            p += length;
+            if (length != 0)
+                continue;
+        }
         if (!decodeCarefully(p, end, o, strict))
             return kInvalid;
     }
@@ -418,32 +424,41 @@ std::size_t utf16ToUtf8(const char16_t* text, std::size_t n, unsigned char* out,
     const char16_t* p = text;
     const char16_t* const end = text + n;
     unsigned char* o = out;
+    // A block of units is read with the unit before it and the one after it. The output never
+    // runs ahead of 3 bytes a unit, so that four bytes of room remain while two units do.
     while (end - p >= kUnitsPerBlock + 1) {
-        const char16_t* const blockEnd = p + kUnitsPerBlock;
-        const std::size_t ascii = narrowAsciiPrefix8(p, o);
-        if (ascii == static_cast<std::size_t>(kUnitsPerBlock)) {
+        if (narrowAsciiPrefix8(p, o) == static_cast<std::size_t>(kUnitsPerBlock)) {
             const std::size_t run = narrowAsciiRun(p, end, o);
             p += run;
             o += run;
             continue;
         }
-        p += ascii;
-        o += ascii;
-        while (p < blockEnd) {
-            if (!encodeWithinInput(p, o) && !encodeCarefully(p, end, o, strict))
-                return kInvalid;
+        std::uint32_t prev = p == text ? 0u : p[-1];
+        std::ptrdiff_t i = 0;
+        for (; i < kUnitsPerBlock; ++i) {
+            const std::uint32_t u = p[i];
+            if (!encodeAt(prev, u, p[i + 1], o))
+                break;
+            prev = u;
         }
+        p += i;
+        if (i < kUnitsPerBlock && !encodeCarefully(p, end, o, strict))
+            return kInvalid;
     }
+    // A pair across the last block's end was written whole with its high surrogate.
+    if (p > text && p < end && isLowSurrogate(*p) && isHighSurrogate(p[-1]))
+        ++p;
     while (p < end) {
-        // Four bytes of room remain while two units do: the output never runs ahead of 3 bytes a unit.
         if (*p < 0x80) {
             const std::size_t run = narrowAsciiRun(p, end, o);
             p += run;
             o += run;
             continue;
         }
-        if (end - p >= 2 && encodeWithinInput(p, o))
+        if (end - p >= 2 && encodeAt(0u, p[0], p[1], o)) {
+            p += isHighSurrogate(*p) ? 2 : 1;
             continue;
+        }
         if (!encodeCarefully(p, end, o, strict))
             return kInvalid;
     }

@@ -8,13 +8,15 @@
 
 namespace {
 
-// Console output as usual, and the time per iteration of every run kept by name.
+// Console output as usual, and the CPU time per iteration of every run kept by name (the median
+// when the run is repeated). CPU time rather than wall time: on a loaded machine a benchmark's
+// wall time also counts the time other processes held its core.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                m_seconds[run.run_name.str()] = run.GetAdjustedRealTime() / timeUnitDivisor(run.time_unit);
+                m_seconds[run.run_name.str()] = run.GetAdjustedCPUTime() / timeUnitDivisor(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
     const std::map<std::string, double>& seconds() const { return m_seconds; }

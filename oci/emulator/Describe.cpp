@@ -17,9 +17,8 @@ void Number(sql::ColumnDescription& d) {
 
 // An expression has no declared type: numbers are NUMBER, a string literal is CHAR of its length,
 // other text VARCHAR2(4000), bytes a BLOB.
-void InferFromValue(sqlite3_stmt* stmt, int i, bool hasRow, const std::string& name,
-                    sql::ColumnDescription& d) {
-    int type = hasRow ? sqlite3_column_type(stmt, i) : SQLITE_NULL;
+void InferFromValue(sqlite3_value* sample, const std::string& name, sql::ColumnDescription& d) {
+    int type = sample ? sqlite3_value_type(sample) : SQLITE_NULL;
     d = sql::ColumnDescription{};
     d.nullable = true;
     switch (type) {
@@ -34,7 +33,7 @@ void InferFromValue(sqlite3_stmt* stmt, int i, bool hasRow, const std::string& n
         return;
     case SQLITE_TEXT:
         if (!name.empty() && name.front() == '\'') {
-            int bytes = sqlite3_column_bytes(stmt, i);
+            int bytes = sqlite3_value_bytes(sample);
             d.dataType = SQLT_AFC;
             d.dataSize = static_cast<unsigned short>(bytes > 0 ? bytes : 1);
             d.charSize = d.dataSize;
@@ -53,7 +52,16 @@ void InferFromValue(sqlite3_stmt* stmt, int i, bool hasRow, const std::string& n
 
 } // namespace
 
-ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, bool hasRow, const std::string* typeOfExpression) {
+bool NeedsSampleValue(sqlite3_stmt* stmt, int i, const std::string* typeOfExpression) {
+    sql::ColumnDescription ignored;
+    const char* declared = sqlite3_column_decltype(stmt, i);
+    if (declared == nullptr && typeOfExpression != nullptr && !typeOfExpression->empty())
+        declared = typeOfExpression->c_str();
+    return declared == nullptr || !sql::DescribeDeclaredType(declared, ignored);
+}
+
+ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, const std::string* typeOfExpression,
+                                sqlite3_value* sample) {
     ColumnInfo info;
     const char* name = sqlite3_column_name(stmt, i);
     info.name = name ? name : "";
@@ -61,7 +69,7 @@ ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, bool hasRow, const st
     if (declared == nullptr && typeOfExpression != nullptr && !typeOfExpression->empty())
         declared = typeOfExpression->c_str();
     if (declared == nullptr || !sql::DescribeDeclaredType(declared, info.type))
-        InferFromValue(stmt, i, hasRow, info.name, info.type);
+        InferFromValue(sample, info.name, info.type);
     const char* table = sqlite3_column_table_name(stmt, i);
     const char* column = sqlite3_column_origin_name(stmt, i);
     if (table && column) {

@@ -9,6 +9,7 @@
 #include <string>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace ociemu {
 
@@ -20,9 +21,13 @@ struct ColumnInfo {
     std::string table, column; // where the value comes from, when it is a plain column
 };
 
-// Column i of stmt; hasRow: stmt stands on a row whose values may be looked at; typeOfExpression:
-// the declared type the SQL front-end knows for an expression column (null or empty: none).
-ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, bool hasRow, const std::string* typeOfExpression);
+// Column i of stmt. typeOfExpression: the declared type the SQL front-end knows for an expression
+// column (null or empty: none); sample: a value of the column that is not NULL, if one was seen.
+ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, const std::string* typeOfExpression,
+                                sqlite3_value* sample);
+
+// Whether describe of column i needs a value of it to tell its type.
+bool NeedsSampleValue(sqlite3_stmt* stmt, int i, const std::string* typeOfExpression);
 
 class ParamDescriptor : public Handle {
 public:

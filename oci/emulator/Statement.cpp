@@ -59,7 +59,19 @@ Statement::~Statement() {
         delete param;
 }
 
+void Statement::DropRowsAhead() {
+    for (auto& row : ahead_)
+        for (sqlite3_value* v : row)
+            sqlite3_value_free(v);
+    ahead_.clear();
+}
+
+sqlite3_value* Statement::CursorValue(int c) const {
+    return sqlite3_column_value(stmt_, c);
+}
+
 void Statement::ReleaseSqlite() {
+    DropRowsAhead();
     if (stmt_ != nullptr)
         sqlite3_finalize(stmt_);
     stmt_ = nullptr;
@@ -68,6 +80,7 @@ void Statement::ReleaseSqlite() {
 }
 
 void Statement::CloseCursor() {
+    DropRowsAhead();
     if (stmt_ != nullptr)
         sqlite3_reset(stmt_);
     rowPending_ = false;
@@ -98,6 +111,7 @@ sword Statement::FailSqlite(ErrorSink* err, int rc) {
 }
 
 void Statement::ResetCursor() {
+    DropRowsAhead();
     if (stmt_ != nullptr)
         sqlite3_reset(stmt_);
     executed_ = false;
@@ -349,14 +363,9 @@ sword Statement::ExecuteQuery(ErrorSink* err, ub4 iters, ub4 rowoff) {
         sqlite3_reset(stmt_);
         return failed;
     }
-    int visible = sqlite3_column_count(stmt_) - translation_.hiddenTrailingColumns;
-    const auto& expressionTypes = translation_.selectListTypes;
-    for (int i = 0; i < visible; ++i) {
-        const std::string* type = static_cast<std::size_t>(i) < expressionTypes.size()
-                                      ? &expressionTypes[static_cast<std::size_t>(i)]
-                                      : nullptr;
-        columns_.push_back(DescribeResultColumn(stmt_, i, rowPending_, type));
-    }
+    sword described = DescribeQuery(err);
+    if (described != OCI_SUCCESS)
+        return described;
     executed_ = true;
     if (cursorDone_)
         sqlite3_reset(stmt_);
@@ -437,6 +446,70 @@ sword Statement::ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff) {
     return OCI_SUCCESS;
 }
 
+// Expressions without a declared type are described by their first value that is not NULL; the
+// rows up to it are read ahead (at most kLookAheadRows), as a client's prefetch reads them.
+sword Statement::DescribeQuery(ErrorSink* err) {
+    constexpr std::size_t kLookAheadRows = 1000;
+    const int count = sqlite3_column_count(stmt_);
+    const int visible = count - translation_.hiddenTrailingColumns;
+    const auto& expressionTypes = translation_.selectListTypes;
+    auto typeOf = [&](int i) -> const std::string* {
+        return static_cast<std::size_t>(i) < expressionTypes.size()
+                   ? &expressionTypes[static_cast<std::size_t>(i)]
+                   : nullptr;
+    };
+    std::vector<int> unknown;
+    for (int i = 0; i < visible; ++i)
+        if (NeedsSampleValue(stmt_, i, typeOf(i)))
+            unknown.push_back(i);
+    std::vector<sqlite3_value*> samples(static_cast<std::size_t>(visible), nullptr);
+    auto takeSamples = [&](const auto& valueOf) {
+        for (auto it = unknown.begin(); it != unknown.end();) {
+            sqlite3_value* v = valueOf(*it);
+            if (sqlite3_value_type(v) != SQLITE_NULL) {
+                samples[static_cast<std::size_t>(*it)] = v;
+                it = unknown.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    if (rowPending_)
+        takeSamples([&](int c) { return sqlite3_column_value(stmt_, c); });
+    if (rowPending_ && !unknown.empty()) {
+        // Keep the rows read for the look-ahead; samples then point into the copies.
+        std::fill(samples.begin(), samples.end(), nullptr);
+        unknown.clear();
+        for (int i = 0; i < visible; ++i)
+            if (NeedsSampleValue(stmt_, i, typeOf(i)))
+                unknown.push_back(i);
+        for (;;) {
+            std::vector<sqlite3_value*> row;
+            for (int c = 0; c < count; ++c)
+                row.push_back(sqlite3_value_dup(sqlite3_column_value(stmt_, c)));
+            ahead_.push_back(std::move(row));
+            rowPending_ = false;
+            takeSamples([&](int c) { return ahead_.back()[static_cast<std::size_t>(c)]; });
+            if (unknown.empty() || ahead_.size() >= kLookAheadRows)
+                break;
+            int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_DONE) {
+                cursorDone_ = true;
+                break;
+            }
+            if (rc != SQLITE_ROW) {
+                sword failed = FailSqlite(err, rc);
+                ResetCursor();
+                return failed;
+            }
+            rowPending_ = true;
+        }
+    }
+    for (int i = 0; i < visible; ++i)
+        columns_.push_back(DescribeResultColumn(stmt_, i, typeOf(i), samples[static_cast<std::size_t>(i)]));
+    return OCI_SUCCESS;
+}
+
 LobOrigin Statement::OriginOfColumn(const ColumnInfo& column) const {
     LobOrigin origin;
     origin.table = column.table;
@@ -444,7 +517,7 @@ LobOrigin Statement::OriginOfColumn(const ColumnInfo& column) const {
     origin.sessionId = session_->Id();
     if (translation_.forUpdate && translation_.hiddenTrailingColumns > 0 && stmt_ != nullptr) {
         int last = sqlite3_column_count(stmt_) - 1;
-        origin.rowid = sqlite3_column_int64(stmt_, last);
+        origin.rowid = sqlite3_value_int64(CurrentValue(last));
         origin.hasRow = !column.table.empty();
         origin.locked = origin.hasRow;
         origin.transaction = cursorTransaction_;
@@ -588,7 +661,7 @@ sword Statement::FetchRows(ErrorSink* err, ub4 nrows) {
     OraError error;
     LobOrigin origin;
     while (fetched < nrows) {
-        if (!rowPending_) {
+        if (!rowPending_ && ahead_.empty()) {
             if (cursorDone_ || stmt_ == nullptr)
                 break;
             int rc = sqlite3_step(stmt_);
@@ -612,14 +685,19 @@ sword Statement::FetchRows(ErrorSink* err, ub4 nrows) {
             const ColumnInfo& column = columns_[define.position - 1];
             if (define.buffer.IsLob())
                 origin = OriginOfColumn(column);
-            StoreResult stored =
-                StoreHostValue(sqlite3_column_value(stmt_, static_cast<int>(define.position - 1)),
-                               &column.type, define.buffer, fetched, origin, error);
+            StoreResult stored = StoreHostValue(CurrentValue(static_cast<int>(define.position - 1)),
+                                                &column.type, define.buffer, fetched, origin, error);
             if (stored == StoreResult::Failed)
                 return Fail(err, error);
             truncated = truncated || stored == StoreResult::Truncated;
         }
-        rowPending_ = false;
+        if (!ahead_.empty()) {
+            for (sqlite3_value* v : ahead_.front())
+                sqlite3_value_free(v);
+            ahead_.pop_front();
+        } else {
+            rowPending_ = false;
+        }
         ++fetched;
         ++rowCount_;
     }

@@ -100,6 +100,24 @@ TEST_F(DescribeTest, LiteralsAndExpressions) {
     }
 }
 
+TEST_F(DescribeTest, ExpressionWhoseFirstValuesAreNullIsDescribedByALaterOne) {
+    for (int id = 1; id <= 3; ++id)
+        s_->Run("INSERT INTO T_ALL (NN, N) VALUES ('x', " + std::string(id == 3 ? "7" : "NULL") + ")");
+    Stmt st(*s_);
+    ASSERT_EQ(OCI_SUCCESS, st.Prepare("SELECT N * 2 FROM T_ALL ORDER BY NN"));
+    ASSERT_EQ(OCI_SUCCESS, st.Execute(0)) << s_->LastError().text;
+    EXPECT_EQ(SQLT_NUM, Column(st, 1).type);
+    int value = 0;
+    sb2 ind = 0;
+    ASSERT_EQ(OCI_SUCCESS, st.Define(1, &value, sizeof value, SQLT_INT, &ind));
+    // The rows read ahead are handed out in their order.
+    std::vector<int> seen;
+    while (st.Fetch() == OCI_SUCCESS)
+        seen.push_back(ind == -1 ? -1 : value);
+    EXPECT_EQ((std::vector<int>{-1, -1, 14}), seen);
+    EXPECT_EQ(3u, st.RowCount());
+}
+
 TEST_F(DescribeTest, DescribeHandleTypeIsAcceptedForParameterAttributes) {
     Stmt st(*s_);
     ASSERT_EQ(OCI_SUCCESS, st.Prepare("SELECT V, N FROM T_ALL"));

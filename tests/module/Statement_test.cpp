@@ -123,6 +123,7 @@ TEST_F(StatementExecution, EveryPrepareAsksForAThousandRowsOfPrefetchBeforePrepa
         EXPECT_EQ(call["trghndltyp"], OCI_HTYPE_STMT) << call.line;
         EXPECT_EQ(call["attrtype"], OCI_ATTR_PREFETCH_ROWS) << call.line;
         EXPECT_EQ(call["value"], 1000) << call.line;
+        EXPECT_EQ(call["size"], 0) << call.line;
     }
     for (const LoggedCall& call : calls) {
         if (call.name != "OCIStmtPrepare")

@@ -10,7 +10,8 @@ using dbsh::ParseGenRequest;
 using dbsh::UsageError;
 
 TEST(GenRequest, ReadsATableDescription) {
-    GenRequest r = ParseGenRequest("create T (ID integer not null, NAME widestring(40), \"Doc\" BLOB, S string32)");
+    GenRequest r =
+        ParseGenRequest("create T (ID integer not null, NAME widestring(40), \"Doc\" BLOB, S string32)");
     EXPECT_EQ(r.what, GenRequest::Create);
     EXPECT_EQ(r.table, "T");
     ASSERT_EQ(r.columns.size(), 4u);
@@ -86,21 +87,21 @@ TEST(GenRequest, ReadsTheSelectClauses) {
 
 TEST(GenRequest, RefusesWhatItCannotRead) {
     const char* wrong[] = {
-        "",                              // nothing to build
-        "drop T",                        // not a \gen form
-        "create",                        // no table
-        "create T (A varchar2(10))",     // an Oracle type, not a column type of the layer
-        "create T (A integer(x))",       // not a size
-        "create T (A integer",           // list not closed
-        "create T ()",                   // empty list
-        "create T (A integer) extra",    // words left over
-        "index T (A)",                   // no index name
-        "update T (A integer)",          // no WHERE list
-        "delete T",                      // no key columns
-        "select T limit 0",              // a limit is positive
+        "",                           // nothing to build
+        "drop T",                     // not a \gen form
+        "create",                     // no table
+        "create T (A varchar2(10))",  // an Oracle type, not a column type of the layer
+        "create T (A integer(x))",    // not a size
+        "create T (A integer",        // list not closed
+        "create T ()",                // empty list
+        "create T (A integer) extra", // words left over
+        "index T (A)",                // no index name
+        "update T (A integer)",       // no WHERE list
+        "delete T",                   // no key columns
+        "select T limit 0",           // a limit is positive
         "select T limit many",
-        "select T having A > 1",         // not a clause \gen select knows
-        "select T where",                // WHERE without a condition
+        "select T having A > 1", // not a clause \gen select knows
+        "select T where",        // WHERE without a condition
         "select T order by",
     };
     for (const char* text : wrong)

@@ -9,8 +9,9 @@ using dbsh::OptionError;
 using dbsh::ParseOptions;
 
 TEST(Options, KeepsScriptsInTheirOrder) {
-    dbsh::Options o = ParseOptions({"-c", "SELECT 1 FROM DUAL", "-f", "a.sql", "-c", "\\tables", "--csv",
-                                    "--stop-on-error", "--user", "SCOTT", "--password-file", "pw", "db/orcl"});
+    dbsh::Options o =
+        ParseOptions({"-c", "SELECT 1 FROM DUAL", "-f", "a.sql", "-c", "\\tables", "--csv", "--stop-on-error",
+                      "--user", "SCOTT", "--password-file", "pw", "db/orcl"});
     ASSERT_EQ(o.scripts.size(), 3u);
     EXPECT_EQ(o.scripts[0].kind, dbsh::ScriptInput::Text);
     EXPECT_EQ(o.scripts[1].kind, dbsh::ScriptInput::File);
@@ -33,14 +34,14 @@ TEST(Options, ReadsTheWrapForms) {
 
 TEST(Options, RefusesMistakes) {
     const std::vector<std::vector<std::string>> wrong = {
-        {"--password", "secret"},   // never on the command line
+        {"--password", "secret"}, // never on the command line
         {"--password=secret"},
-        {"--user"},                 // value missing
+        {"--user"}, // value missing
         {"-c"},
         {"--bogus"},
         {"db1", "db2", "--user", "U"},
-        {"db1"},                    // a connect identifier needs a user
-        {"--user", "U"},            // the demo database has its own account
+        {"db1"},         // a connect identifier needs a user
+        {"--user", "U"}, // the demo database has its own account
         {"--wrap="},
     };
     for (const auto& arguments : wrong) {

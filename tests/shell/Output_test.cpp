@@ -1,5 +1,6 @@
 // The two output forms: the aligned table and CSV, with NULL told apart from empty text.
 #include "ResultPrinter.h"
+#include "RowCounter.h"
 #include "ValueReader.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ TEST(Output, TableOfNoRowsStillHasItsHeader) {
 }
 
 TEST(Output, TableMeasuresCharactersNotBytes) {
-    std::string table = print(dbsh::OutputFormat::Table, {"N", "X"}, {{Cell{u8"G\u00e4dget"}, Cell{"1"}}, {Cell{"abc"}, Cell{"2"}}});
+    std::string table = print(dbsh::OutputFormat::Table, {"N", "X"},
+                              {{Cell{u8"G\u00e4dget"}, Cell{"1"}}, {Cell{"abc"}, Cell{"2"}}});
     EXPECT_NE(table.find(u8"G\u00e4dget | 1\n"), std::string::npos) << table;
     EXPECT_NE(table.find("abc    | 2\n"), std::string::npos) << table;
 }
@@ -65,9 +67,10 @@ TEST(Output, CsvQuotesWhatWouldBeAmbiguous) {
         const char* field;
     };
     const Case cases[] = {
-        {Cell{"plain"}, "plain"},      {Cell{"", true}, "NULL"},        {Cell{""}, "\"\""},
-        {Cell{"NULL"}, "\"NULL\""},    {Cell{"a,b"}, "\"a,b\""},        {Cell{"say \"hi\""}, "\"say \"\"hi\"\"\""},
-        {Cell{" pad"}, "\" pad\""},    {Cell{"line\r\n"}, "\"line\r\n\""},
+        {Cell{"plain"}, "plain"},   {Cell{"", true}, "NULL"},
+        {Cell{""}, "\"\""},         {Cell{"NULL"}, "\"NULL\""},
+        {Cell{"a,b"}, "\"a,b\""},   {Cell{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+        {Cell{" pad"}, "\" pad\""}, {Cell{"line\r\n"}, "\"line\r\n\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dbsh::CsvField(c.cell), c.field) << "text [" << c.cell.text << "] null " << c.cell.isNull;
@@ -98,6 +101,32 @@ TEST(Output, FormatsValuesOfEveryKind) {
     EXPECT_EQ(dbsh::FormatValue(v), u8"\u00e4");
     v.kind = dbsh::ColumnKind::Unreadable;
     EXPECT_EQ(dbsh::FormatValue(v), "?");
+}
+
+} // namespace
+
+namespace {
+
+std::string countRows(bool enabled, std::size_t rows) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    {
+        dbsh::RowCounter counter(enabled, out, std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+        for (std::size_t n = 1; n <= rows; ++n)
+            counter.tick(n);
+    }
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+TEST(RowCounter, RewritesOneLineAndWipesItAtTheEnd) {
+    std::string shown = countRows(true, 130);
+    EXPECT_EQ(shown, "\r64 rows fetched...\r128 rows fetched...\r\033[K");
+    EXPECT_EQ(countRows(true, 63), "") << "nothing before the first count";
+    EXPECT_EQ(countRows(false, 1000), "") << "silent when standard error is no terminal";
 }
 
 } // namespace

@@ -18,7 +18,8 @@ namespace {
 
 class Terminal {
 public:
-    Terminal(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment) {
+    Terminal(const std::vector<std::string>& arguments,
+             const std::map<std::string, std::string>& environment) {
         struct winsize size {};
         size.ws_row = 40;
         size.ws_col = 120;
@@ -114,7 +115,8 @@ TEST(TerminalSession, AsksForThePasswordWithoutEchoAndPrompts) {
     ASSERT_TRUE(terminal.waitFor("Connected to " + db.file() + " as TESTER.")) << terminal.transcript();
     ASSERT_TRUE(terminal.waitFor("dbsh> ")) << terminal.transcript();
     terminal.type("SELECT 1 AS ONE,\n");
-    ASSERT_TRUE(terminal.waitFor("   -> ")) << "the prompt of a statement that goes on\n" << terminal.transcript();
+    ASSERT_TRUE(terminal.waitFor("   -> ")) << "the prompt of a statement that goes on\n"
+                                            << terminal.transcript();
     terminal.type("2 TWO FROM DUAL;\n");
     ASSERT_TRUE(terminal.waitFor("(1 row)")) << terminal.transcript();
     terminal.type("SELECT * FROM NOPE;\n");
@@ -122,7 +124,8 @@ TEST(TerminalSession, AsksForThePasswordWithoutEchoAndPrompts) {
     terminal.type("\\quit\n");
     int status = terminal.finish();
 
-    EXPECT_EQ(status, 0) << "an interactive session ends well after a failed statement\n" << terminal.transcript();
+    EXPECT_EQ(status, 0) << "an interactive session ends well after a failed statement\n"
+                         << terminal.transcript();
     EXPECT_NE(terminal.transcript().find("ONE | TWO"), std::string::npos) << terminal.transcript();
     EXPECT_EQ(terminal.transcript().find(password), std::string::npos) << "the password was echoed:\n"
                                                                        << terminal.transcript();

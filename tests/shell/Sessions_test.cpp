@@ -26,9 +26,13 @@ DemoHome& sharedDemo() {
     return home;
 }
 
-std::string sessionFile(const std::string& name) { return std::string(SESSIONS_DIR) + "/" + name; }
+std::string sessionFile(const std::string& name) {
+    return std::string(SESSIONS_DIR) + "/" + name;
+}
 
-void PrintTo(const SessionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SessionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ScriptedSession : public testing::TestWithParam<SessionCase> {};
 
@@ -76,14 +80,14 @@ TEST_P(ScriptedSession, PrintsWhatIsExpected) {
 }
 
 const SessionCase kSessions[] = {
-    {"demo_tour", Target::Demo, {}, 1},
-    {"sql_and_errors", Target::Fresh, {}, 1},
-    {"transactions", Target::Fresh, {}, 0},
-    {"generator", Target::Fresh, {}, 1},
+    {"demo_tour", Target::Demo, {}, 1},     {"sql_and_errors", Target::Fresh, {}, 1},
+    {"transactions", Target::Fresh, {}, 0}, {"generator", Target::Fresh, {}, 1},
     {"lobs", Target::Fresh, {}, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedSession, testing::ValuesIn(kSessions),
-                         [](const testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SessionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

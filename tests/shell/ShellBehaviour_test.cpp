@@ -11,7 +11,9 @@
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 void append(std::vector<std::string>& arguments, const std::vector<std::string>& more) {
     arguments.insert(arguments.end(), more.begin(), more.end());
@@ -24,7 +26,8 @@ TEST(DemoDatabase, IsCreatedOnceAndReused) {
     first.input = "CREATE TABLE MARKER (ID NUMBER(38));\nINSERT INTO MARKER VALUES (7);\n";
     ShellRun made = RunShell(first);
     ASSERT_EQ(made.exitCode, 0) << made.output;
-    EXPECT_TRUE(contains(made.output, "Created the demo database " + home.demoFolder() + "/demo.sqlite")) << made.output;
+    EXPECT_TRUE(contains(made.output, "Created the demo database " + home.demoFolder() + "/demo.sqlite"))
+        << made.output;
 
     // The password was made at random and is kept readable by the user only.
     std::string passwordFile = home.demoFolder() + "/demo.password";
@@ -32,7 +35,8 @@ TEST(DemoDatabase, IsCreatedOnceAndReused) {
     ASSERT_EQ(stat(passwordFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     std::string password = ReadWholeFile(passwordFile);
-    EXPECT_TRUE(std::regex_match(password, std::regex("[A-Za-z0-9]{24}\n"))) << "password file holds one line";
+    EXPECT_TRUE(std::regex_match(password, std::regex("[A-Za-z0-9]{24}\n")))
+        << "password file holds one line";
     EXPECT_FALSE(contains(made.output, password.substr(0, 24)));
     struct stat database {};
     ASSERT_EQ(stat((home.demoFolder() + "/demo.sqlite").c_str(), &database), 0);
@@ -44,7 +48,7 @@ TEST(DemoDatabase, IsCreatedOnceAndReused) {
     EXPECT_EQ(reused.exitCode, 0) << reused.output;
     EXPECT_FALSE(contains(reused.output, "Created")) << reused.output;
     EXPECT_TRUE(contains(reused.output, "ID\n--\n 7\n(1 row)")) << "the first session's row is still there:\n"
-                                                                  << reused.output;
+                                                                << reused.output;
     EXPECT_EQ(ReadWholeFile(passwordFile), password) << "the password stays the same";
     struct stat again {};
     ASSERT_EQ(stat((home.demoFolder() + "/demo.sqlite").c_str(), &again), 0);
@@ -59,7 +63,8 @@ TEST(DemoDatabase, EachDataFolderGetsItsOwnPassword) {
         run.input = "\\user\n";
         ASSERT_EQ(RunShell(run).exitCode, 0);
     }
-    EXPECT_NE(ReadWholeFile(a.demoFolder() + "/demo.password"), ReadWholeFile(b.demoFolder() + "/demo.password"));
+    EXPECT_NE(ReadWholeFile(a.demoFolder() + "/demo.password"),
+              ReadWholeFile(b.demoFolder() + "/demo.password"));
 }
 
 TEST(DemoDatabase, RefusesADatabaseWithoutItsPasswordFile) {
@@ -95,7 +100,8 @@ TEST(Credentials, PasswordNeverAppearsInOutputOrTraces) {
     fromEnvironment.input = "\\user\n";
     ShellRun wrong = RunShell(fromEnvironment);
     EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_TRUE(contains(wrong.output, "cannot log on to " + db.file() + " as TESTER: ORA-01017")) << wrong.output;
+    EXPECT_TRUE(contains(wrong.output, "cannot log on to " + db.file() + " as TESTER: ORA-01017"))
+        << wrong.output;
     EXPECT_FALSE(contains(wrong.output, db.password));
     fromEnvironment.environment["DBSH_PASSWORD"] = db.password;
     EXPECT_EQ(RunShell(fromEnvironment).exitCode, 0);
@@ -108,7 +114,8 @@ TEST(Credentials, WithoutATerminalAPasswordMustBeGiven) {
     run.arguments = {"--user", "TESTER", db.file()};
     ShellRun shell = RunShell(run);
     EXPECT_EQ(shell.exitCode, 2);
-    EXPECT_TRUE(contains(shell.output, "no password for TESTER: give --password-file FILE or set DBSH_PASSWORD"))
+    EXPECT_TRUE(
+        contains(shell.output, "no password for TESTER: give --password-file FILE or set DBSH_PASSWORD"))
         << shell.output;
 }
 
@@ -121,7 +128,9 @@ struct StatusCase {
     std::vector<std::string> absent;
 };
 
-void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ExitStatus : public testing::TestWithParam<StatusCase> {};
 
@@ -147,25 +156,52 @@ TEST_P(ExitStatus, TellsWhetherTheScriptFailed) {
 
 const StatusCase kStatusCases[] = {
     {"all_succeed", {}, "SELECT 1 AS ONE FROM DUAL;\n", 0, {"(1 row)"}, {"ERROR"}},
-    {"failure_goes_on", {}, "SELECT * FROM NOPE;\nSELECT 1 AS ONE FROM DUAL;\n", 1,
-     {"ERROR at stdin line 1: ORA-00942", "[Error, code 942]", "(1 row)"}, {}},
-    {"stop_on_error", {"--stop-on-error"}, "SELECT * FROM NOPE;\nSELECT 1 AS ONE FROM DUAL;\n", 1,
-     {"ORA-00942"}, {"(1 row)"}},
+    {"failure_goes_on",
+     {},
+     "SELECT * FROM NOPE;\nSELECT 1 AS ONE FROM DUAL;\n",
+     1,
+     {"ERROR at stdin line 1: ORA-00942", "[Error, code 942]", "(1 row)"},
+     {}},
+    {"stop_on_error",
+     {"--stop-on-error"},
+     "SELECT * FROM NOPE;\nSELECT 1 AS ONE FROM DUAL;\n",
+     1,
+     {"ORA-00942"},
+     {"(1 row)"}},
     {"failed_command_counts", {}, "\\bogus\n", 1, {"unknown command \\bogus"}, {}},
     {"quit_stops_reading", {}, "\\quit\nSELECT * FROM NOPE;\n", 0, {}, {"ORA-00942"}},
-    {"script_option_without_terminator", {"-c", "SELECT 2 AS TWO FROM DUAL"}, "", 0, {"TWO\n---\n  2\n(1 row)"}, {}},
-    {"scripts_in_order", {"-c", "SELECT 1 AS ONE FROM DUAL;", "-f", "ok.sql", "-c", "\\user"}, "", 0,
-     {"ONE", "FROM_FILE", "User: TESTER"}, {}},
+    {"script_option_without_terminator",
+     {"-c", "SELECT 2 AS TWO FROM DUAL"},
+     "",
+     0,
+     {"TWO\n---\n  2\n(1 row)"},
+     {}},
+    {"scripts_in_order",
+     {"-c", "SELECT 1 AS ONE FROM DUAL;", "-f", "ok.sql", "-c", "\\user"},
+     "",
+     0,
+     {"ONE", "FROM_FILE", "User: TESTER"},
+     {}},
     {"script_file_errors_are_located", {"-f", "bad.sql"}, "", 1, {"ERROR at bad.sql line 1: ORA-00942"}, {}},
-    {"missing_script_file", {"-f", "missing.sql", "-c", "SELECT 1 AS ONE FROM DUAL"}, "", 1,
-     {"cannot read the script missing.sql", "(1 row)"}, {}},
-    {"stop_on_error_across_scripts", {"--stop-on-error", "-f", "bad.sql", "-f", "ok.sql"}, "", 1, {"ORA-00942"},
+    {"missing_script_file",
+     {"-f", "missing.sql", "-c", "SELECT 1 AS ONE FROM DUAL"},
+     "",
+     1,
+     {"cannot read the script missing.sql", "(1 row)"},
+     {}},
+    {"stop_on_error_across_scripts",
+     {"--stop-on-error", "-f", "bad.sql", "-f", "ok.sql"},
+     "",
+     1,
+     {"ORA-00942"},
      {"FROM_FILE"}},
     {"option_error", {"--password", "x"}, "", 2, {"never taken from the command line"}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ExitStatus, testing::ValuesIn(kStatusCases),
-                         [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<StatusCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ClientChoice, SaysWhichClientItLoaded) {
     FreshDatabase db;
@@ -177,10 +213,18 @@ TEST(ClientChoice, SaysWhichClientItLoaded) {
     };
     const Case cases[] = {
         {{}, {}, "Client: " + EmulatorPath() + " (the OCI emulator)\n", 0},
-        {{"--client", EmulatorPath()}, {}, "Client: " + EmulatorPath() + " (the OCI emulator, given with --client)\n", 0},
-        {{"--client", FAKE_CLIENT_PATH}, {},
-         std::string("Client: ") + FAKE_CLIENT_PATH + " (an Oracle client, given with --client)\n", 2},
-        {{"--client", "/no/such/libclntsh.so"}, {}, "dbsh: cannot load the client library /no/such/libclntsh.so", 2},
+        {{"--client", EmulatorPath()},
+         {},
+         "Client: " + EmulatorPath() + " (the OCI emulator, given with --client)\n",
+         0},
+        {{"--client", FAKE_CLIENT_PATH},
+         {},
+         std::string("Client: ") + FAKE_CLIENT_PATH + " (an Oracle client, given with --client)\n",
+         2},
+        {{"--client", "/no/such/libclntsh.so"},
+         {},
+         "dbsh: cannot load the client library /no/such/libclntsh.so",
+         2},
     };
     for (const Case& c : cases) {
         ShellInvocation run;
@@ -215,21 +259,24 @@ TEST(Wrapping, WritesTheProxysJsonLines) {
     run.input = "SELECT 1 AS ONE FROM DUAL;\nSELECT * FROM NOPE;\n";
     ShellRun shell = RunShell(run);
     EXPECT_EQ(shell.exitCode, 1) << shell.output;
-    EXPECT_TRUE(contains(shell.output, "(1 row)")) << "results are the same through the proxy:\n" << shell.output;
+    EXPECT_TRUE(contains(shell.output, "(1 row)")) << "results are the same through the proxy:\n"
+                                                   << shell.output;
 
     std::string trace = ReadWholeFile(traces.file("trace.jsonl"));
     std::istringstream lines(trace);
     std::string line;
     std::vector<std::string> events;
     while (std::getline(lines, line)) {
-        ASSERT_TRUE(std::regex_match(line, std::regex("\\{\"time\":\"[^\"]+\",\"thread\":[0-9]+,\"event\":\"[a-z_]+\".*\\}")))
+        ASSERT_TRUE(std::regex_match(
+            line, std::regex("\\{\"time\":\"[^\"]+\",\"thread\":[0-9]+,\"event\":\"[a-z_]+\".*\\}")))
             << "not a trace line: " << line;
         std::smatch event;
         std::regex_search(line, event, std::regex("\"event\":\"([a-z_]+)\""));
         events.push_back(event[1]);
     }
     for (const char* expected : {"connect", "prepare", "execute", "fetch_end", "error", "disconnect"})
-        EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected << " in\n" << trace;
+        EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected << " in\n"
+                                                                                   << trace;
     EXPECT_TRUE(contains(trace, "\"sql\":\"SELECT 1 AS ONE FROM DUAL\"")) << trace;
     EXPECT_TRUE(contains(trace, "\"user\":\"TESTER\"")) << trace;
     EXPECT_FALSE(contains(trace, db.password));
@@ -290,6 +337,37 @@ TEST(Lobs, FilesComeBackByteForByte) {
     EXPECT_TRUE(contains(shell.output, "latin1.txt is not UTF-8 text")) << shell.output;
     EXPECT_TRUE(ReadWholeFile(work.file("out.bin")) == bytes) << "the BLOB file differs";
     EXPECT_EQ(ReadWholeFile(work.file("out.txt")), text);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Commands, VersionHelpAndTracing) {
+    FreshDatabase db;
+    ShellInvocation run;
+    run.environment = db.environment();
+    run.arguments = db.logon();
+    run.input = "\\version\n"
+                "\\help\n"
+                "SELECT SYSDATE AS NOW FROM DUAL;\n"
+                "\\trace on\n"
+                "SELECT SYSDATE AS NOW FROM DUAL;\n"
+                "\\trace off\n";
+    ShellRun shell = RunShell(run);
+    EXPECT_EQ(shell.exitCode, 0) << shell.output;
+    EXPECT_TRUE(contains(shell.output, "Emulator")) << "the server's banner:\n" << shell.output;
+    EXPECT_TRUE(contains(shell.output, "\\blob put|get FILE TABLE COLUMN")) << shell.output;
+
+    // Reading the DATE column probes the getters that do not fit: silent until tracing is on.
+    std::size_t tracingOn = shell.output.find("Tracing is on.");
+    ASSERT_NE(tracingOn, std::string::npos) << shell.output;
+    EXPECT_EQ(shell.output.find("assertion: "), shell.output.find("assertion: ", tracingOn)) << shell.output;
+    EXPECT_TRUE(contains(shell.output.substr(tracingOn), "[probe] assertion: ")) << shell.output;
+    EXPECT_TRUE(contains(shell.output.substr(tracingOn), "SELECT SYSDATE AS NOW FROM DUAL"))
+        << "the module's trace";
+    std::size_t tracingOff = shell.output.find("Tracing is off.");
+    EXPECT_EQ(shell.output.find("[probe]", tracingOff), std::string::npos);
 }
 
 } // namespace

@@ -19,9 +19,15 @@
 
 namespace fs = std::filesystem;
 
-std::string ShellPath() { return DBSH_PATH; }
-std::string LibraryDirectory() { return fs::path(EMULATOR_PATH).parent_path().string(); }
-std::string EmulatorPath() { return EMULATOR_PATH; }
+std::string ShellPath() {
+    return DBSH_PATH;
+}
+std::string LibraryDirectory() {
+    return fs::path(EMULATOR_PATH).parent_path().string();
+}
+std::string EmulatorPath() {
+    return EMULATOR_PATH;
+}
 
 ScratchFolder::ScratchFolder() {
     std::string pattern = (fs::temp_directory_path() / "dbsh-test-XXXXXX").string();
@@ -147,7 +153,8 @@ std::string Normalised(std::string text, const std::map<std::string, std::string
     // Longest first, so that a folder inside another is replaced as a whole.
     std::vector<std::pair<std::string, std::string>> ordered(folders.begin(), folders.end());
     ordered.emplace_back(LibraryDirectory(), "<lib>");
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (const auto& [from, to] : ordered)
         replaceAll(from, to);
     text = std::regex_replace(text, std::regex("Time: [0-9]+\\.[0-9]+ ms"), "Time: <elapsed> ms");

@@ -25,6 +25,8 @@ struct FreshDatabase {
     std::string file() const { return folder.file("fresh.sqlite"); }
     std::string passwordFile() const { return folder.file("password"); }
     // Arguments that log on to it.
-    std::vector<std::string> logon() const { return {"--user", "TESTER", "--password-file", passwordFile(), file()}; }
+    std::vector<std::string> logon() const {
+        return {"--user", "TESTER", "--password-file", passwordFile(), file()};
+    }
     std::map<std::string, std::string> environment() const { return {{"XDG_DATA_HOME", folder.path()}}; }
 };

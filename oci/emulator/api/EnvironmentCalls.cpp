@@ -45,7 +45,7 @@ sword OCIErrorGet(void* hndlp, ub4 recordno, OraText*, sb4* errcodep, OraText* b
     ErrorSink* sink = SinkOf(hndlp, type);
     if (sink == nullptr)
         return call.Done(OCI_INVALID_HANDLE);
-    if (call.Injected(nullptr))
+    if (call.Injected(sink))
         return call.Result();
     if (recordno != 1 || !sink->HasError())
         return call.Done(OCI_NO_DATA);

@@ -235,10 +235,8 @@ void Length(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return sqlite3_result_null(ctx);
     if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
         return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
-    const std::string text = ValueText(argv[0]);
-    if (text.empty())
-        return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(CountCharacters(text)));
+    // An empty text can only be an empty CLOB (Oracle has no empty strings): its length is 0.
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(CountCharacters(ValueText(argv[0]))));
 }
 
 void Substr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

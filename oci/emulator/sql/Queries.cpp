@@ -316,6 +316,20 @@ private:
             out.Append("OFFSET " + offset, true);
     }
 
+    // Oracle groups by a number as by any constant; SQLite would take it as a column position.
+    std::string GroupByText(int begin, int end) {
+        ExpressionWriter writer(s_);
+        std::string text;
+        for (auto [b, e] : SplitAtCommas(s_, begin, end)) {
+            if (b >= e)
+                Throw(kOraMissingExpression);
+            if (!text.empty())
+                text += ", ";
+            text += e == b + 1 && s_.at(b).kind == TokenKind::Number ? QuoteLiteral(s_.at(b).raw) : writer.RangeText(b, e);
+        }
+        return text;
+    }
+
     std::string OrderByText(int begin, int end) {
         ExpressionWriter writer(s_);
         std::string text;
@@ -464,8 +478,10 @@ private:
             } else if (single && !forUpdate) {
                 // Views and subqueries have no rowid: the limited rows form a derived table
                 // that keeps the item's name, so that qualified references still resolve.
+                // OFFSET 0 keeps SQLite from merging it into the sorted query, which would
+                // take the limit after sorting.
                 fromClause.text = "(SELECT * FROM " + fromClause.text + (whereText.empty() ? "" : " WHERE " + whereText) +
-                                  " LIMIT " + condition.limit + ")" +
+                                  " LIMIT " + condition.limit + " OFFSET 0)" +
                                   (fromClause.items[0].qualifier.empty() ? "" : " " + fromClause.items[0].qualifier);
                 whereText.clear();
             } else {
@@ -483,7 +499,7 @@ private:
         if (!whereText.empty())
             out.Append("WHERE " + whereText, true);
         if (groupBy)
-            out.Append("GROUP BY " + writer.RangeText(groupBy->begin, groupBy->end), true);
+            out.Append("GROUP BY " + GroupByText(groupBy->begin, groupBy->end), true);
         if (having)
             out.Append("HAVING " + writer.RangeText(having->begin, having->end), true);
         if (orderBy)

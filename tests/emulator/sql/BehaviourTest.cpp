@@ -17,6 +17,8 @@ protected:
         session.Exec("CREATE TABLE TAGS (N NUMBER(10), TAG VARCHAR2(10))");
         for (const char* row : {"9, 'odd'", "5, 'odd'", "3, 'odd'", "1, 'odd'"})
             session.Exec(std::string("INSERT INTO TAGS VALUES (") + row + ")");
+        session.Exec("CREATE TABLE ONE (X NUMBER)");
+        session.Exec("INSERT INTO ONE VALUES (0)");
     }
     SqlTestSession session;
 };
@@ -48,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"SELECT N FROM NUMS WHERE ROWNUM <= 3 ORDER BY N DESC", {"9", "5", "3"}},
         QueryCase{"SELECT N FROM NUMS WHERE N < 9 AND ROWNUM < 3", {"5", "3"}},
         QueryCase{"SELECT COUNT(*) FROM NUMS WHERE ROWNUM <= 4", {"4"}},
-        QueryCase{"SELECT DISTINCT N FROM NUMS WHERE NAME LIKE 't%' AND ROWNUM <= 2 ORDER BY N", {"3"}},
+        QueryCase{"SELECT DISTINCT N FROM NUMS WHERE NAME LIKE '%e' AND ROWNUM <= 2 ORDER BY N", {"3", "5"}},
         QueryCase{"SELECT MAX(N) FROM NUMS WHERE ROWNUM <= 2 GROUP BY 1", {"5"}},
-        QueryCase{"SELECT NUMS.N FROM NUMS, TAGS WHERE (NUMS.N = TAGS.N) AND ROWNUM <= 2  ORDER BY NUMS.N", {"5", "9"}},
+        QueryCase{"SELECT NUMS.N FROM NUMS, ONE WHERE (NUMS.N > ONE.X) AND ROWNUM <= 3  ORDER BY NUMS.N", {"3", "5", "9"}},
         QueryCase{"SELECT N FROM (SELECT N FROM NUMS WHERE N IS NOT NULL ORDER BY N) WHERE ROWNUM <= 2", {"1", "3"}},
         QueryCase{"SELECT X.N FROM (SELECT N FROM NUMS) X WHERE ROWNUM <= 2 ORDER BY X.N", {"3", "5"}},
         QueryCase{"SELECT N FROM NUMS WHERE ROWNUM = 1", {"5"}},

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FunctionCase{"DECODE(3, 1, 'one')", nullptr}, FunctionCase{"DECODE(NULL, NULL, 'null', 'x')", "null"},
                     FunctionCase{"DECODE('2', 2, 'numeric')", "numeric"}, FunctionCase{"GREATEST(3, 10, 2)", "10"},
                     FunctionCase{"LEAST('b', 'a', 'c')", "a"}, FunctionCase{"GREATEST(1, NULL)", nullptr},
-                    FunctionCase{"COALESCE(NULL, 2)", "2"}, FunctionCase{"LENGTH(EMPTY_CLOB())", nullptr},
+                    FunctionCase{"COALESCE(NULL, 2)", "2"}, FunctionCase{"LENGTH(EMPTY_CLOB())", "0"},
                     FunctionCase{"CASE WHEN EMPTY_CLOB() IS NULL THEN 'null' ELSE 'empty' END", "empty"},
                     FunctionCase{"CASE WHEN '' IS NULL THEN 'null' ELSE 'empty' END", "null"},
                     FunctionCase{"USER", "SCOTT"}));

@@ -90,12 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "DUMMY) DUAL"},
         // ... and before grouping, DISTINCT and sorting otherwise.
         TextCase{"SELECT A FROM T WHERE (B = 1) AND ROWNUM <= 10  ORDER BY A",
-                 "SELECT A FROM (SELECT * FROM T WHERE (B = 1) LIMIT 10) T ORDER BY A NULLS LAST"},
-        TextCase{"SELECT COUNT(*) FROM T X WHERE ROWNUM <= 5", "SELECT COUNT(*) FROM (SELECT * FROM T X LIMIT 5) X"},
+                 "SELECT A FROM (SELECT * FROM T WHERE (B = 1) LIMIT 10 OFFSET 0) T ORDER BY A NULLS LAST"},
+        TextCase{"SELECT COUNT(*) FROM T X WHERE ROWNUM <= 5", "SELECT COUNT(*) FROM (SELECT * FROM T X LIMIT 5 OFFSET 0) X"},
         TextCase{"SELECT DISTINCT A FROM T1, T2 WHERE (T1.ID = T2.ID) AND ROWNUM <= 10",
                  "SELECT DISTINCT A FROM T1, T2 WHERE (T1.rowid, T2.rowid) IN (SELECT T1.rowid, T2.rowid FROM T1, T2 "
                  "WHERE (T1.ID = T2.ID) LIMIT 10)"},
         TextCase{"SELECT ROWNUM, a FROM t", "SELECT row_number() OVER (), A FROM T"},
+        TextCase{"SELECT a, COUNT(*) FROM t GROUP BY 1, a ORDER BY 1", "SELECT A, COUNT(*) FROM T GROUP BY '1', A ORDER BY 1 NULLS LAST"},
         // FOR UPDATE: the single table's rowid comes last, hidden.
         TextCase{"SELECT A FROM T WHERE (B = 1) AND ROWNUM <= 10  ORDER BY A FOR UPDATE",
                  "SELECT A, T.rowid FROM T WHERE T.rowid IN (SELECT T.rowid FROM T WHERE (B = 1) LIMIT 10) ORDER BY A "

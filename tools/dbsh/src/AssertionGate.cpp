@@ -18,7 +18,8 @@ AssertionGate& AssertionGate::install() {
     return gate;
 }
 
-void AssertionGate::handle(const char* file, int line, const char* condition, const char* message, void* context) {
+void AssertionGate::handle(const char* file, int line, const char* condition, const char* message,
+                           void* context) {
     auto& gate = *static_cast<AssertionGate*>(context);
     ++gate.m_reports;
     bool probing = gate.m_probing > 0;
@@ -26,8 +27,9 @@ void AssertionGate::handle(const char* file, int line, const char* condition, co
         return;
     const char* base = file ? std::strrchr(file, '/') : nullptr;
     std::fflush(stdout);
-    std::fprintf(gate.m_stream, "%sassertion: %s%s%s (%s:%d)\n", probing ? "[probe] " : "", condition ? condition : "?",
-                 message ? " -- " : "", message ? message : "", base ? base + 1 : (file ? file : "?"), line);
+    std::fprintf(gate.m_stream, "%sassertion: %s%s%s (%s:%d)\n", probing ? "[probe] " : "",
+                 condition ? condition : "?", message ? " -- " : "", message ? message : "",
+                 base ? base + 1 : (file ? file : "?"), line);
     std::fflush(gate.m_stream);
 }
 

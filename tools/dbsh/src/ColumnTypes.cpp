@@ -12,9 +12,15 @@ struct TypeWord {
 };
 
 const TypeWord kTypes[] = {
-    {CT_String, "String"},   {CT_WideString, "WideString"}, {CT_NarrowString, "NarrowString"},
-    {CT_Integer, "Integer"}, {CT_String32, "String32"},     {CT_DateTime, "DateTime"},
-    {CT_Double, "Double"},   {CT_Blob, "Blob"},             {CT_Clob, "Clob"},
+    {CT_String, "String"},
+    {CT_WideString, "WideString"},
+    {CT_NarrowString, "NarrowString"},
+    {CT_Integer, "Integer"},
+    {CT_String32, "String32"},
+    {CT_DateTime, "DateTime"},
+    {CT_Double, "Double"},
+    {CT_Blob, "Blob"},
+    {CT_Clob, "Clob"},
 };
 
 } // namespace

@@ -42,7 +42,9 @@ std::optional<bool> onOff(const std::string& word) {
     return std::nullopt;
 }
 
-const char* onOffWord(bool on) { return on ? "on" : "off"; }
+const char* onOffWord(bool on) {
+    return on ? "on" : "off";
+}
 
 // \timing, \trace, \autocommit: no word shows the setting, on/off changes it.
 void toggle(Session& session, const CommandLine& command, const char* what, bool current,
@@ -90,7 +92,8 @@ void columns(Session& session, const CommandLine& command) {
     if (!needsOneArgument(session, command, "TABLE"))
         return;
     CDatabase::ColumnMap found;
-    if (!session.attempt([&] { session.database().GetColumns(Wide(command.words[0]), SWCharString(), found); }))
+    if (!session.attempt(
+            [&] { session.database().GetColumns(Wide(command.words[0]), SWCharString(), found); }))
         return;
     if (found.empty()) {
         session.fail("no table " + command.words[0] + " (or it has no columns)");
@@ -107,7 +110,8 @@ void indexes(Session& session, const CommandLine& command) {
     if (!needsOneArgument(session, command, "TABLE"))
         return;
     CDatabase::IndexMap found;
-    if (!session.attempt([&] { session.database().GetIndexes(Wide(command.words[0]), SWCharString(), found); }))
+    if (!session.attempt(
+            [&] { session.database().GetIndexes(Wide(command.words[0]), SWCharString(), found); }))
         return;
     std::vector<std::vector<Cell>> rows;
     for (const auto& [name, info] : found) {

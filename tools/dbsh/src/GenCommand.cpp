@@ -34,8 +34,8 @@ public:
             m_i = close == std::string_view::npos ? m_text.size() : close + 1;
             return std::string(m_text.substr(start, m_i - start));
         }
-        while (m_i < m_text.size() && !std::isspace(static_cast<unsigned char>(m_text[m_i])) && m_text[m_i] != '(' &&
-               m_text[m_i] != ')')
+        while (m_i < m_text.size() && !std::isspace(static_cast<unsigned char>(m_text[m_i])) &&
+               m_text[m_i] != '(' && m_text[m_i] != ')')
             ++m_i;
         return std::string(m_text.substr(start, m_i - start));
     }
@@ -114,10 +114,12 @@ GenColumn parseColumn(const std::string& item) {
     if (i < tokens.size() && tokens[i].kind == SqlToken::Word && !tokens[i].isWord("NOT")) {
         column.type = ParseColumnType(tokens[i].text);
         if (!column.type)
-            throw UsageError("unknown column type " + tokens[i].text + " (the types are " + ColumnTypeWords() + ")");
+            throw UsageError("unknown column type " + tokens[i].text + " (the types are " +
+                             ColumnTypeWords() + ")");
         ++i;
         if (i < tokens.size() && tokens[i].isSymbol('(')) {
-            if (i + 2 >= tokens.size() || tokens[i + 1].kind != SqlToken::Number || !tokens[i + 2].isSymbol(')'))
+            if (i + 2 >= tokens.size() || tokens[i + 1].kind != SqlToken::Number ||
+                !tokens[i + 2].isSymbol(')'))
                 throw UsageError("a size is written (N) after the type: \"" + item + "\"");
             try {
                 unsigned long size = std::stoul(tokens[i + 1].text);
@@ -187,12 +189,15 @@ void parseSelectTail(Cursor& cursor, GenRequest& request) {
         if (tokens[i].isWord("FOR") && tokens[i + 1].isWord("UPDATE") && i + 2 == tokens.size())
             forToken = i;
     }
-    auto offsetOf = [&](std::size_t token) { return token < tokens.size() ? tokens[token].offset : tail.size(); };
+    auto offsetOf = [&](std::size_t token) {
+        return token < tokens.size() ? tokens[token].offset : tail.size();
+    };
     request.forUpdate = forToken < tokens.size();
     if (orderToken < tokens.size()) {
         if (orderToken + 2 >= forToken)
             throw UsageError("ORDER BY needs an order");
-        request.orderBy = Trim(tail.substr(offsetOf(orderToken + 2), offsetOf(forToken) - offsetOf(orderToken + 2)));
+        request.orderBy =
+            Trim(tail.substr(offsetOf(orderToken + 2), offsetOf(forToken) - offsetOf(orderToken + 2)));
     }
     std::string wherePart = Trim(tail.substr(0, offsetOf(std::min(orderToken, forToken))));
     if (!wherePart.empty()) {
@@ -204,11 +209,13 @@ void parseSelectTail(Cursor& cursor, GenRequest& request) {
     }
 }
 
-SWCharString W(const std::string& text) { return Wide(text); }
+SWCharString W(const std::string& text) {
+    return Wide(text);
+}
 
 // Types for the columns that were given without one, from the catalogue.
-std::vector<CSQLGenerator::SQLColumnInfo> describe(const std::vector<GenColumn>& columns, const std::string& table,
-                                                   CDatabase* catalogue) {
+std::vector<CSQLGenerator::SQLColumnInfo> describe(const std::vector<GenColumn>& columns,
+                                                   const std::string& table, CDatabase* catalogue) {
     std::optional<CDatabase::ColumnMap> known;
     std::vector<CSQLGenerator::SQLColumnInfo> described;
     for (const GenColumn& c : columns) {
@@ -227,7 +234,8 @@ std::vector<CSQLGenerator::SQLColumnInfo> describe(const std::vector<GenColumn>&
             }
             auto found = known->find(SWCharStringCI(W(c.name)));
             if (found == known->end())
-                throw CommandError("give the type of column " + c.name + ": the table " + table + " has no such column");
+                throw CommandError("give the type of column " + c.name + ": the table " + table +
+                                   " has no such column");
             info.m_type = found->second.m_type;
             if (info.m_size == 0 && (info.m_type == CT_String || info.m_type == CT_WideString ||
                                      info.m_type == CT_NarrowString || info.m_type == CT_String32))
@@ -246,14 +254,15 @@ std::vector<CSQLGenerator::SQLColumnInfo> tableColumns(const GenRequest& request
     CDatabase::ColumnMap known;
     catalogue->GetColumns(W(request.table), SWCharString(), known);
     if (known.empty())
-        throw CommandError("there is no table " + request.table + " to take the columns from; give them in parentheses");
+        throw CommandError("there is no table " + request.table +
+                           " to take the columns from; give them in parentheses");
     std::vector<CSQLGenerator::SQLColumnInfo> described;
     for (const auto& [name, info] : known) {
         CSQLGenerator::SQLColumnInfo column;
         column.m_name = name.str();
         column.m_type = info.m_type;
-        bool sized = info.m_type == CT_String || info.m_type == CT_WideString || info.m_type == CT_NarrowString ||
-                     info.m_type == CT_String32;
+        bool sized = info.m_type == CT_String || info.m_type == CT_WideString ||
+                     info.m_type == CT_NarrowString || info.m_type == CT_String32;
         column.m_size = sized ? static_cast<std::uint32_t>(info.m_size) : 0;
         described.push_back(column);
     }
@@ -356,18 +365,21 @@ std::string GenerateSql(const GenRequest& request, CSQLGenerator& generator, CDa
         return Utf8(generator.GetCreateIndex(table, names, W(request.indexName), request.unique));
     }
     case GenRequest::Update:
-        return Utf8(generator.GetParameterizedUpdate(asArray(describe(request.columns, request.table, catalogue)),
-                                                     table, asArray(describe(request.keys, request.table, catalogue))));
+        return Utf8(generator.GetParameterizedUpdate(
+            asArray(describe(request.columns, request.table, catalogue)), table,
+            asArray(describe(request.keys, request.table, catalogue))));
     case GenRequest::Delete:
-        return Utf8(generator.GetParameterizedDelete(table, asArray(describe(request.keys, request.table, catalogue))));
+        return Utf8(generator.GetParameterizedDelete(
+            table, asArray(describe(request.keys, request.table, catalogue))));
     case GenRequest::Select: {
         std::string list;
         for (const GenColumn& c : request.columns)
             list += (list.empty() ? "" : ", ") + c.name;
         if (list.empty())
             list = "*";
-        return Utf8(generator.GetSelect(W(list), table, W(request.where), request.forUpdate ? 2 : 0, W(request.orderBy),
-                                        SWCharString(), SWCharString(), false, request.limit));
+        return Utf8(generator.GetSelect(W(list), table, W(request.where), request.forUpdate ? 2 : 0,
+                                        W(request.orderBy), SWCharString(), SWCharString(), false,
+                                        request.limit));
     }
     }
     return {};

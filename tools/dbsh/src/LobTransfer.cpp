@@ -17,7 +17,8 @@ struct LobTarget {
     std::string file, table, column, condition;
 };
 
-LobTarget parseTarget(const std::vector<std::string>& words, std::size_t first, const std::string& arguments) {
+LobTarget parseTarget(const std::vector<std::string>& words, std::size_t first,
+                      const std::string& arguments) {
     if (words.size() < first + 3)
         throw UsageError("give FILE TABLE COLUMN and the condition that selects the row");
     LobTarget target{words[first], words[first + 1], words[first + 2], {}};
@@ -36,7 +37,9 @@ std::string whereClause(const LobTarget& target) {
     return target.condition.empty() ? std::string() : " WHERE " + target.condition;
 }
 
-const char* lobWord(LobKind kind) { return kind == LobKind::Blob ? "BLOB" : "CLOB"; }
+const char* lobWord(LobKind kind) {
+    return kind == LobKind::Blob ? "BLOB" : "CLOB";
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,7 +89,7 @@ void put(Session& session, LobKind kind, const LobTarget& target) {
     std::int32_t rows = countRows(database, target);
     if (rows != 1)
         throw CommandError("the condition selects " + std::to_string(rows) + " rows of " + target.table +
-                         "; a LOB is written into exactly one");
+                           "; a LOB is written into exactly one");
 
     // A returned locator can only be written inside the transaction that locked its row.
     bool ownTransaction = session.settings().autoCommit;
@@ -95,8 +98,8 @@ void put(Session& session, LobKind kind, const LobTarget& target) {
     try {
         CStatementRef statement = newStatement(database);
         statement->Prepare(Wide("UPDATE " + target.table + " SET " + target.column + " = " +
-                                (kind == LobKind::Blob ? "EMPTY_BLOB()" : "EMPTY_CLOB()") + whereClause(target) +
-                                " RETURNING " + target.column + " INTO :1"));
+                                (kind == LobKind::Blob ? "EMPTY_BLOB()" : "EMPTY_CLOB()") +
+                                whereClause(target) + " RETURNING " + target.column + " INTO :1"));
         statement->PredefineRow(1);
         statement->BindParameter(1, kind == LobKind::Blob ? CT_Blob : CT_Clob, 0);
         statement->Execute();
@@ -116,8 +119,8 @@ void put(Session& session, LobKind kind, const LobTarget& target) {
     }
     std::string amount = kind == LobKind::Blob ? std::to_string(content.size()) + " bytes"
                                                : std::to_string(DisplayWidth(content)) + " characters";
-    session.message("Wrote " + amount + " from " + target.file + " into " + target.table + "." + target.column +
-                    (ownTransaction ? "." : " (not committed yet: auto-commit is off)."));
+    session.message("Wrote " + amount + " from " + target.file + " into " + target.table + "." +
+                    target.column + (ownTransaction ? "." : " (not committed yet: auto-commit is off)."));
 }
 
 void get(Session& session, LobKind kind, const LobTarget& target) {
@@ -133,7 +136,7 @@ void get(Session& session, LobKind kind, const LobTarget& target) {
     ColumnKind wanted = kind == LobKind::Blob ? ColumnKind::Blob : ColumnKind::Clob;
     if (value.isNull && (value.kind == wanted || value.kind == ColumnKind::Unknown))
         throw CommandError(target.table + "." + target.column + " is NULL in that row; " + target.file +
-                         " was not written");
+                           " was not written");
     if (value.kind != wanted)
         throw CommandError(target.table + "." + target.column + " is not a " + lobWord(kind) + " column");
     std::string amount;
@@ -145,7 +148,8 @@ void get(Session& session, LobKind kind, const LobTarget& target) {
         writeFile(target.file, content.data(), content.size());
         amount = std::to_string(DisplayWidth(content)) + " characters";
     }
-    session.message("Wrote " + amount + " of " + target.table + "." + target.column + " to " + target.file + ".");
+    session.message("Wrote " + amount + " of " + target.table + "." + target.column + " to " + target.file +
+                    ".");
 }
 
 } // namespace

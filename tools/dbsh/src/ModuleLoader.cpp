@@ -22,12 +22,16 @@ Module::Module(const std::string& path) : m_path(path) {
     m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         const char* error = dlerror();
-        throw StartupError("cannot load the module " + path + ": " + (error ? error : "unknown loader error"));
+        throw StartupError("cannot load the module " + path + ": " +
+                           (error ? error : "unknown loader error"));
     }
-    m_exports.InitializeDBEnvironment = lookUp<InitializeDBEnvironmentFn>(m_handle, "InitializeDBEnvironment", path);
-    m_exports.TerminateDBEnvironment = lookUp<TerminateDBEnvironmentFn>(m_handle, "TerminateDBEnvironment", path);
+    m_exports.InitializeDBEnvironment =
+        lookUp<InitializeDBEnvironmentFn>(m_handle, "InitializeDBEnvironment", path);
+    m_exports.TerminateDBEnvironment =
+        lookUp<TerminateDBEnvironmentFn>(m_handle, "TerminateDBEnvironment", path);
     m_exports.CreateDatabase = lookUp<CreateDatabaseFn>(m_handle, "CreateDatabase", path);
-    m_exports.CreateDatabaseWrapper = lookUp<CreateDatabaseWrapperFn>(m_handle, "CreateDatabaseWrapper", path);
+    m_exports.CreateDatabaseWrapper =
+        lookUp<CreateDatabaseWrapperFn>(m_handle, "CreateDatabaseWrapper", path);
     m_exports.CreateSQLGenerator = lookUp<CreateSQLGeneratorFn>(m_handle, "CreateSQLGenerator", path);
     m_exports.CreateSQLGeneratorWrapper =
         lookUp<CreateSQLGeneratorWrapperFn>(m_handle, "CreateSQLGeneratorWrapper", path);
@@ -39,8 +43,8 @@ void Module::initialize(bool wrap) {
         std::string message = Utf8(error->m_message);
         while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
             message.pop_back();
-        throw StartupError("the module could not initialise: " + message + " [code " + std::to_string(error->m_code) +
-                           "]");
+        throw StartupError("the module could not initialise: " + message + " [code " +
+                           std::to_string(error->m_code) + "]");
     }
     m_wrap = wrap;
 }
@@ -48,14 +52,17 @@ void Module::initialize(bool wrap) {
 DatabaseHandle Module::newDatabase() {
     DatabaseHandle database(m_wrap ? m_exports.CreateDatabaseWrapper() : m_exports.CreateDatabase());
     if (!database)
-        throw StartupError(m_wrap ? "the wrapping library gave no connection object" : "the module gave no connection object");
+        throw StartupError(m_wrap ? "the wrapping library gave no connection object"
+                                  : "the module gave no connection object");
     return database;
 }
 
 GeneratorHandle Module::newGenerator() {
-    GeneratorHandle generator(m_wrap ? m_exports.CreateSQLGeneratorWrapper() : m_exports.CreateSQLGenerator());
+    GeneratorHandle generator(m_wrap ? m_exports.CreateSQLGeneratorWrapper()
+                                     : m_exports.CreateSQLGenerator());
     if (!generator)
-        throw StartupError(m_wrap ? "the wrapping library gave no SQL generator" : "the module gave no SQL generator");
+        throw StartupError(m_wrap ? "the wrapping library gave no SQL generator"
+                                  : "the module gave no SQL generator");
     return generator;
 }
 

@@ -76,8 +76,9 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     if (!options.connect.empty() && options.user.empty())
         throw OptionError("--user NAME is needed with a connect identifier");
     if (options.connect.empty() && (!options.user.empty() || !options.passwordFile.empty()))
-        throw OptionError("--user and --password-file go with a connect identifier; the demo database has its own "
-                          "account");
+        throw OptionError(
+            "--user and --password-file go with a connect identifier; the demo database has its own "
+            "account");
     return options;
 }
 

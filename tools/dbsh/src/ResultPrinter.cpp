@@ -33,8 +33,8 @@ std::string CsvField(const Cell& cell) {
     if (cell.isNull)
         return "NULL";
     const std::string& t = cell.text;
-    bool quote = t.empty() || t == "NULL" || t.find_first_of(",\"\n\r") != std::string::npos || t.front() == ' ' ||
-                 t.back() == ' ';
+    bool quote = t.empty() || t == "NULL" || t.find_first_of(",\"\n\r") != std::string::npos ||
+                 t.front() == ' ' || t.back() == ' ';
     if (!quote)
         return t;
     std::string field = "\"";
@@ -47,7 +47,9 @@ std::string CsvField(const Cell& cell) {
     return field;
 }
 
-std::string RowCountText(std::size_t rows) { return "(" + std::to_string(rows) + (rows == 1 ? " row)" : " rows)"); }
+std::string RowCountText(std::size_t rows) {
+    return "(" + std::to_string(rows) + (rows == 1 ? " row)" : " rows)");
+}
 
 namespace {
 

@@ -11,8 +11,11 @@ namespace dbsh {
 
 class RowCounter {
 public:
-    // enabled: standard error is a terminal.
-    explicit RowCounter(bool enabled, std::FILE* stream = stderr);
+    // enabled: standard error is a terminal. quiet: how long nothing is shown; interval: the
+    // least time between two updates.
+    explicit RowCounter(bool enabled, std::FILE* stream = stderr,
+                        std::chrono::milliseconds quiet = std::chrono::milliseconds(500),
+                        std::chrono::milliseconds interval = std::chrono::milliseconds(200));
     ~RowCounter() { finish(); }
     RowCounter(const RowCounter&) = delete;
     RowCounter& operator=(const RowCounter&) = delete;
@@ -24,6 +27,8 @@ private:
     using Clock = std::chrono::steady_clock;
     bool m_enabled;
     bool m_shown = false;
+    std::chrono::milliseconds m_quiet;
+    std::chrono::milliseconds m_interval;
     std::FILE* m_stream;
     Clock::time_point m_start;
     Clock::time_point m_lastShown;

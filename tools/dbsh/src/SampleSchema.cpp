@@ -31,16 +31,28 @@ struct SampleValue {
     std::optional<std::vector<unsigned char>> bytes; // BLOB columns
 };
 
-SampleValue integer(std::int32_t v) { return {v, {}, {}, {}, {}}; }
-SampleValue real(double v) { return {{}, v, {}, {}, {}}; }
-SampleValue text(const char* v) { return {{}, {}, std::string(v), {}, {}}; }
+SampleValue integer(std::int32_t v) {
+    return {v, {}, {}, {}, {}};
+}
+SampleValue real(double v) {
+    return {{}, v, {}, {}, {}};
+}
+SampleValue text(const char* v) {
+    return {{}, {}, std::string(v), {}, {}};
+}
 SampleValue when(int y, int mo, int d, int h, int mi, int s) {
     return {{}, {}, {}, SDateTime(y, mo, d, h, mi, s, 0, STimeZone::TZ_UTC()), {}};
 }
-SampleValue bytes(std::vector<unsigned char> v) { return {{}, {}, {}, {}, std::move(v)}; }
-SampleValue null() { return {}; }
+SampleValue bytes(std::vector<unsigned char> v) {
+    return {{}, {}, {}, {}, std::move(v)};
+}
+SampleValue null() {
+    return {};
+}
 
-bool isLob(ColumnType type) { return type == CT_Blob || type == CT_Clob; }
+bool isLob(ColumnType type) {
+    return type == CT_Blob || type == CT_Clob;
+}
 
 void run(CDatabase& database, const SWCharString& sql) {
     CStatementRef statement = database.CreateStatement();
@@ -124,15 +136,19 @@ std::vector<unsigned char> pictureBytes(std::size_t size, unsigned seed) {
 
 void BuildSampleSchema(CDatabase& database, CSQLGenerator& generator) {
     const std::vector<Column> products = {
-        column(u"ID", CT_Integer, 0, true),     column(u"CODE", CT_String32, 32, true),
-        column(u"NAME", CT_WideString, 60, true), column(u"NOTE", CT_NarrowString, 200),
-        column(u"SUPPLIER", CT_String, 40),     column(u"PRICE", CT_Double),
-        column(u"ADDED", CT_DateTime),          column(u"MANUAL", CT_Clob),
+        column(u"ID", CT_Integer, 0, true),
+        column(u"CODE", CT_String32, 32, true),
+        column(u"NAME", CT_WideString, 60, true),
+        column(u"NOTE", CT_NarrowString, 200),
+        column(u"SUPPLIER", CT_String, 40),
+        column(u"PRICE", CT_Double),
+        column(u"ADDED", CT_DateTime),
+        column(u"MANUAL", CT_Clob),
         column(u"PICTURE", CT_Blob),
     };
     const std::vector<Column> orders = {
-        column(u"ID", CT_Integer, 0, true),       column(u"PRODUCT_ID", CT_Integer, 0, true),
-        column(u"QUANTITY", CT_Integer),          column(u"ORDERED", CT_DateTime),
+        column(u"ID", CT_Integer, 0, true),     column(u"PRODUCT_ID", CT_Integer, 0, true),
+        column(u"QUANTITY", CT_Integer),        column(u"ORDERED", CT_DateTime),
         column(u"CUSTOMER", CT_WideString, 80),
     };
 
@@ -143,7 +159,8 @@ void BuildSampleSchema(CDatabase& database, CSQLGenerator& generator) {
         orderColumns.Append(c);
     run(database, generator.GetCreateTable(u"PRODUCTS", productColumns));
     run(database, generator.GetCreateTable(u"ORDERS", orderColumns));
-    run(database, generator.GetCreateIndex(u"PRODUCTS", CSQLGenerator::Texts{u"CODE"}, u"PRODUCTS_CODE_UX", true));
+    run(database,
+        generator.GetCreateIndex(u"PRODUCTS", CSQLGenerator::Texts{u"CODE"}, u"PRODUCTS_CODE_UX", true));
     run(database, generator.GetCreateIndex(u"ORDERS", CSQLGenerator::Texts{u"PRODUCT_ID", u"ORDERED"},
                                            u"ORDERS_PRODUCT_IX", false));
 
@@ -152,17 +169,18 @@ void BuildSampleSchema(CDatabase& database, CSQLGenerator& generator) {
     database.SetAutoCommit(false);
     try {
         insertRow(database, generator, u"PRODUCTS", products,
-                  {integer(1), text("W-100"), text("Widget"), text("The plain one."), text("Acme"), real(12.5),
-                   when(2024, 1, 15, 9, 30, 0),
+                  {integer(1), text("W-100"), text("Widget"), text("The plain one."), text("Acme"),
+                   real(12.5), when(2024, 1, 15, 9, 30, 0),
                    text("Widget manual\nTurn clockwise to tighten, anticlockwise to loosen."),
                    bytes(pictureBytes(16, 1))});
         insertRow(database, generator, u"PRODUCTS", products,
-                  {integer(2), text("G-200"), text(u8"G\u00e4dget \u2013 deluxe"), null(), text("Globex"), real(99.75),
-                   when(2024, 2, 29, 17, 5, 30), text(u8"Gr\u00fc\u00dfe! A manual in more than one language."),
+                  {integer(2), text("G-200"), text(u8"G\u00e4dget \u2013 deluxe"), null(), text("Globex"),
+                   real(99.75), when(2024, 2, 29, 17, 5, 30),
+                   text(u8"Gr\u00fc\u00dfe! A manual in more than one language."),
                    bytes(pictureBytes(1024, 2))});
-        insertRowWithoutLobs(database, generator, u"PRODUCTS", products,
-                             {integer(3), text("S-300"), text("Sprocket"), null(), null(), null(), null(), null(),
-                              null()});
+        insertRowWithoutLobs(
+            database, generator, u"PRODUCTS", products,
+            {integer(3), text("S-300"), text("Sprocket"), null(), null(), null(), null(), null(), null()});
         const std::vector<std::vector<SampleValue>> orderRows = {
             {integer(1), integer(1), integer(10), when(2024, 3, 1, 8, 0, 0), text("Ada")},
             {integer(2), integer(1), integer(5), when(2024, 3, 2, 12, 15, 0), text("Grace")},

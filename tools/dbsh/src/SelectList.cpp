@@ -23,12 +23,14 @@ bool endsOperand(const SqlToken& token) {
         return token.isSymbol(')');
     if (token.kind == SqlToken::Word)
         return !token.isWord("AS") && !token.isWord("SELECT") && !token.isWord("DISTINCT") &&
-               !token.isWord("CASE") && !token.isWord("WHEN") && !token.isWord("THEN") && !token.isWord("ELSE") &&
-               !token.isWord("AND") && !token.isWord("OR") && !token.isWord("NOT");
+               !token.isWord("CASE") && !token.isWord("WHEN") && !token.isWord("THEN") &&
+               !token.isWord("ELSE") && !token.isWord("AND") && !token.isWord("OR") && !token.isWord("NOT");
     return true; // quoted identifier, string literal, number
 }
 
-std::string nameOf(const SqlToken& token) { return token.kind == SqlToken::QuotedIdentifier ? token.text : Upper(token.text); }
+std::string nameOf(const SqlToken& token) {
+    return token.kind == SqlToken::QuotedIdentifier ? token.text : Upper(token.text);
+}
 
 bool isDottedReference(const std::vector<SqlToken>& item) {
     for (std::size_t i = 0; i < item.size(); ++i) {
@@ -63,7 +65,8 @@ std::vector<std::string> SelectListNames(std::string_view sql) {
     if (i >= tokens.size() || !tokens[i].isWord("SELECT"))
         return {};
     ++i;
-    if (i < tokens.size() && (tokens[i].isWord("DISTINCT") || tokens[i].isWord("ALL") || tokens[i].isWord("UNIQUE")))
+    if (i < tokens.size() &&
+        (tokens[i].isWord("DISTINCT") || tokens[i].isWord("ALL") || tokens[i].isWord("UNIQUE")))
         ++i;
 
     std::vector<std::string> names;

@@ -14,8 +14,8 @@
 
 namespace dbsh {
 
-Session::Session(CDatabase& database, CSQLGenerator& generator, const SessionSettings& settings, std::FILE* out,
-                 std::FILE* err)
+Session::Session(CDatabase& database, CSQLGenerator& generator, const SessionSettings& settings,
+                 std::FILE* out, std::FILE* err)
     : m_database(database), m_generator(generator), m_settings(settings), m_out(out), m_err(err) {
     setTrace(m_settings.trace);
 }
@@ -43,7 +43,9 @@ void Session::fail(const std::string& text) {
     std::fflush(m_err);
 }
 
-void Session::fail(const ErrorReport& report) { fail(report.describe()); }
+void Session::fail(const ErrorReport& report) {
+    fail(report.describe());
+}
 
 bool Session::attempt(const std::function<void()>& operation) {
     if (std::optional<ErrorReport> report = RunReportingErrors(operation)) {
@@ -53,7 +55,8 @@ bool Session::attempt(const std::function<void()>& operation) {
     return true;
 }
 
-void Session::printResult(const std::vector<std::string>& headers, const std::vector<std::vector<Cell>>& rows) {
+void Session::printResult(const std::vector<std::string>& headers,
+                          const std::vector<std::vector<Cell>>& rows) {
     std::fflush(m_err);
     auto printer = ResultPrinter::make(m_settings.format, m_out);
     printer->begin(headers);
@@ -131,7 +134,10 @@ bool Session::executeSql(const std::string& sql) {
         if (IsDataModification(sql)) {
             std::uint32_t rows = statement->GetRowCount();
             std::string verb = LeadingWords(sql, 1).at(0);
-            const char* done = verb == "INSERT" ? "inserted" : verb == "UPDATE" ? "updated" : verb == "DELETE" ? "deleted" : "merged";
+            const char* done = verb == "INSERT"   ? "inserted"
+                               : verb == "UPDATE" ? "updated"
+                               : verb == "DELETE" ? "deleted"
+                                                  : "merged";
             message(std::to_string(rows) + (rows == 1 ? " row " : " rows ") + done + ".");
             return;
         }

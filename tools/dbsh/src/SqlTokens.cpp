@@ -12,8 +12,12 @@ bool SqlToken::isWord(std::string_view upperCaseWord) const {
 
 namespace {
 
-bool isWordStart(unsigned char c) { return std::isalpha(c) || c >= 0x80 || c == '_'; }
-bool isWordPart(unsigned char c) { return std::isalnum(c) || c >= 0x80 || c == '_' || c == '$' || c == '#'; }
+bool isWordStart(unsigned char c) {
+    return std::isalpha(c) || c >= 0x80 || c == '_';
+}
+bool isWordPart(unsigned char c) {
+    return std::isalnum(c) || c >= 0x80 || c == '_' || c == '$' || c == '#';
+}
 
 char closingOf(char open) {
     switch (open) {
@@ -33,7 +37,8 @@ char closingOf(char open) {
 // Length of the string literal that starts at i ('...', q'X...X', N'...', nq'X...X'), or 0.
 std::size_t stringLiteralLength(std::string_view s, std::size_t i) {
     std::size_t j = i;
-    if (j < s.size() && (s[j] == 'n' || s[j] == 'N') && j + 1 < s.size() && (s[j + 1] == '\'' || s[j + 1] == 'q' || s[j + 1] == 'Q'))
+    if (j < s.size() && (s[j] == 'n' || s[j] == 'N') && j + 1 < s.size() &&
+        (s[j + 1] == '\'' || s[j + 1] == 'q' || s[j + 1] == 'Q'))
         ++j;
     if (j < s.size() && (s[j] == 'q' || s[j] == 'Q') && j + 2 < s.size() && s[j + 1] == '\'') {
         char close = closingOf(s[j + 2]);
@@ -87,7 +92,8 @@ std::vector<SqlToken> TokenizeSql(std::string_view s) {
             while (i < s.size() && isWordPart(static_cast<unsigned char>(s[i])))
                 ++i;
             tokens.push_back({SqlToken::Word, std::string(s.substr(start, i - start)), start});
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+        } else if (std::isdigit(c) ||
+                   (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
             std::size_t start = i;
             while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.'))
                 ++i;
@@ -140,7 +146,8 @@ bool IsPlSqlBlock(std::string_view sql) {
     if (kind >= w.size())
         return false;
     const std::string& what = w[kind];
-    return what == "PROCEDURE" || what == "FUNCTION" || what == "PACKAGE" || what == "TRIGGER" || what == "TYPE";
+    return what == "PROCEDURE" || what == "FUNCTION" || what == "PACKAGE" || what == "TRIGGER" ||
+           what == "TYPE";
 }
 
 } // namespace dbsh

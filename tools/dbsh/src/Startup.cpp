@@ -30,22 +30,23 @@ Connection Start(const Options& options, std::FILE* info) {
 
     if (options.wrap)
         chooseWrapperTrace(options);
-    connection.module =
-        std::make_unique<Module>(options.module.empty() ? libraries + "/libdbwrapper_oracle.so" : options.module);
+    connection.module = std::make_unique<Module>(
+        options.module.empty() ? libraries + "/libdbwrapper_oracle.so" : options.module);
     connection.module->initialize(options.wrap);
 
     std::string database, password;
     if (options.connect.empty()) {
         if (!connection.client.isEmulator)
-            throw StartupError("without a connect identifier the shell opens the demo database, which lives on the "
-                               "OCI emulator; " +
-                               connection.client.path +
-                               " is an Oracle client: give a connect identifier and --user, or --client " + libraries +
-                               "/libclntsh.so");
+            throw StartupError(
+                "without a connect identifier the shell opens the demo database, which lives on the "
+                "OCI emulator; " +
+                connection.client.path +
+                " is an Oracle client: give a connect identifier and --user, or --client " + libraries +
+                "/libclntsh.so");
         DemoLogon demo = PrepareDemoDatabase(*connection.module, DataDirectory());
         if (demo.created)
-            std::fprintf(info, "Created the demo database %s (its password is kept in %s).\n", demo.database.c_str(),
-                         demo.passwordFile.c_str());
+            std::fprintf(info, "Created the demo database %s (its password is kept in %s).\n",
+                         demo.database.c_str(), demo.passwordFile.c_str());
         database = demo.database;
         connection.user = demo.user;
         password = ReadPasswordFile(demo.passwordFile);

@@ -24,14 +24,20 @@ char closingOf(char open) {
     }
 }
 
-bool isWordPart(unsigned char c) { return std::isalnum(c) || c >= 0x80 || c == '_' || c == '$' || c == '#'; }
+bool isWordPart(unsigned char c) {
+    return std::isalnum(c) || c >= 0x80 || c == '_' || c == '$' || c == '#';
+}
 
 // Only comments and blanks: nothing to run.
-bool isEmptyStatement(std::string_view text) { return TokenizeSql(text).empty(); }
+bool isEmptyStatement(std::string_view text) {
+    return TokenizeSql(text).empty();
+}
 
 } // namespace
 
-bool StatementSplitter::inStatement() const { return m_state != State::Normal || !isEmptyStatement(m_pending); }
+bool StatementSplitter::inStatement() const {
+    return m_state != State::Normal || !isEmptyStatement(m_pending);
+}
 
 void StatementSplitter::appendText(std::string_view text) {
     if (Trim(m_pending).empty()) { // nothing of a statement yet: blank lines between statements are dropped
@@ -121,9 +127,10 @@ void StatementSplitter::addLine(std::string_view line, std::vector<InputUnit>& o
         if (c == '\'') {
             // q'X...X' (also nq'...'): the character after the quote chooses the closing one.
             bool previousIsQ = i > 0 && (line[i - 1] == 'q' || line[i - 1] == 'Q');
-            bool qStartsWord = previousIsQ && (i < 2 || !isWordPart(static_cast<unsigned char>(line[i - 2])) ||
-                                                ((line[i - 2] == 'n' || line[i - 2] == 'N') &&
-                                                 (i < 3 || !isWordPart(static_cast<unsigned char>(line[i - 3])))));
+            bool qStartsWord =
+                previousIsQ && (i < 2 || !isWordPart(static_cast<unsigned char>(line[i - 2])) ||
+                                ((line[i - 2] == 'n' || line[i - 2] == 'N') &&
+                                 (i < 3 || !isWordPart(static_cast<unsigned char>(line[i - 3])))));
             m_state = State::InString;
             if (qStartsWord && i + 1 < line.size()) {
                 m_alternativeQuote = true;

@@ -12,7 +12,9 @@ SWCharString Wide(std::string_view utf8) {
     return SWCharString(std::move(text));
 }
 
-std::string Utf8(const SWCharString& text) { return text.toUtf8(); }
+std::string Utf8(const SWCharString& text) {
+    return text.toUtf8();
+}
 
 bool WideStrict(std::string_view utf8, SWCharString& out) {
     std::u16string text;
@@ -22,7 +24,9 @@ bool WideStrict(std::string_view utf8, SWCharString& out) {
     return true;
 }
 
-static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+static bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string Trim(std::string_view text) {
     std::size_t begin = 0, end = text.size();

@@ -107,6 +107,10 @@ Value ValueReader::probe(std::uint16_t column) {
     if (m_statement.GetNumber(column, value.real))
         return value;
 
+    value.kind = ColumnKind::DateTime;
+    if (m_statement.GetDateTime(column, value.dateTime))
+        return value;
+
     value.kind = ColumnKind::Text;
     value.text = kUntouched;
     if (m_statement.GetString(column, value.text)) {
@@ -115,10 +119,6 @@ Value ValueReader::probe(std::uint16_t column) {
         return nullOf(ColumnKind::Unknown);
     }
     value.text.clear();
-
-    value.kind = ColumnKind::DateTime;
-    if (m_statement.GetDateTime(column, value.dateTime))
-        return value;
 
     probe.reset();
     value.kind = ColumnKind::Clob;
@@ -148,8 +148,8 @@ std::string FormatDateTime(const SDateTime& value) {
     char text[48];
     const SDate& d = value.Date();
     const STime& t = value.Time();
-    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.GetYear(), d.GetMonth(), d.GetDay(),
-                          t.GetHour(), t.GetMinute(), t.GetSecond());
+    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.GetYear(), d.GetMonth(),
+                          d.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond());
     if (t.GetMillisecond() != 0 && n > 0)
         std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ".%03d", t.GetMillisecond());
     return text;
@@ -177,7 +177,8 @@ std::string FormatValue(const Value& value) {
     case ColumnKind::Clob:
         return Utf8(value.text);
     case ColumnKind::Blob:
-        return "<" + std::to_string(value.bytes.getNBytes()) + (value.bytes.getNBytes() == 1 ? " byte>" : " bytes>");
+        return "<" + std::to_string(value.bytes.getNBytes()) +
+               (value.bytes.getNBytes() == 1 ? " byte>" : " bytes>");
     case ColumnKind::Unknown:
     case ColumnKind::Unreadable:
         break;
@@ -185,6 +186,8 @@ std::string FormatValue(const Value& value) {
     return "?";
 }
 
-bool IsNumericKind(ColumnKind kind) { return kind == ColumnKind::Integer || kind == ColumnKind::Double; }
+bool IsNumericKind(ColumnKind kind) {
+    return kind == ColumnKind::Integer || kind == ColumnKind::Double;
+}
 
 } // namespace dbsh
