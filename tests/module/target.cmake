@@ -12,3 +12,10 @@ add_test(NAME module_target_incomplete_setting
 set_tests_properties(module_target_incomplete_setting PROPERTIES
   LABELS module TIMEOUT 30
   PASS_REGULAR_EXPRESSION "DBW_TEST_CONNECT and DBW_TEST_USER must be set")
+
+# The minimal host (only the public headers and libQuillon400.so) runs a query on the emulator.
+add_test(NAME module_minimal_host
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:minimal_host> -DMODULE=$<TARGET_FILE:dbwrapper_oracle>
+          -DCLIENT=$<TARGET_FILE:clntsh> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/minimal_host
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/MinimalHost.cmake)
+set_tests_properties(module_minimal_host PROPERTIES LABELS module TIMEOUT 30 PASS_REGULAR_EXPRESSION "^42\n$")

@@ -107,10 +107,6 @@ Value ValueReader::probe(std::uint16_t column) {
     if (m_statement.GetNumber(column, value.real))
         return value;
 
-    value.kind = ColumnKind::DateTime;
-    if (m_statement.GetDateTime(column, value.dateTime))
-        return value;
-
     value.kind = ColumnKind::Text;
     value.text = kUntouched;
     if (m_statement.GetString(column, value.text)) {
@@ -119,6 +115,10 @@ Value ValueReader::probe(std::uint16_t column) {
         return nullOf(ColumnKind::Unknown);
     }
     value.text.clear();
+
+    value.kind = ColumnKind::DateTime;
+    if (m_statement.GetDateTime(column, value.dateTime))
+        return value;
 
     probe.reset();
     value.kind = ColumnKind::Clob;
