@@ -23,7 +23,8 @@ public:
 
     std::string Name() {
         size_t start = pos_;
-        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+        while (pos_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
             ++pos_;
         std::string name(text_.substr(start, pos_ - start));
         for (char& c : name)
@@ -103,16 +104,19 @@ bool ParseNumberArguments(TypeTextReader& reader, OracleColumnType& type) {
     return reader.Accept(')');
 }
 
-}  // namespace
+} // namespace
 
 std::string DeclaredTypeText(const OracleColumnType& type) {
     using Kind = OracleColumnType::Kind;
     auto withLength = [&](const char* name) {
-        return std::string(name) + "(" + std::to_string(type.length) + (type.charSemantics ? " CHAR)" : " BYTE)");
+        return std::string(name) + "(" + std::to_string(type.length) +
+               (type.charSemantics ? " CHAR)" : " BYTE)");
     };
     switch (type.kind) {
-    case Kind::Varchar2: return withLength("VARCHAR2");
-    case Kind::Char: return withLength("CHAR");
+    case Kind::Varchar2:
+        return withLength("VARCHAR2");
+    case Kind::Char:
+        return withLength("CHAR");
     case Kind::Number:
         if (!type.precision && !type.scale)
             return "NUMBER";
@@ -121,11 +125,16 @@ std::string DeclaredTypeText(const OracleColumnType& type) {
         if (!type.scale || *type.scale == 0)
             return "NUMBER(" + std::to_string(*type.precision) + ")";
         return "NUMBER(" + std::to_string(*type.precision) + "," + std::to_string(*type.scale) + ")";
-    case Kind::Float: return type.precision ? "FLOAT(" + std::to_string(*type.precision) + ")" : "FLOAT";
-    case Kind::Date: return "DATE";
-    case Kind::Blob: return "BLOB";
-    case Kind::Clob: return "CLOB";
-    case Kind::Timestamp: return "TIMESTAMP(" + std::to_string(type.precision.value_or(6)) + ")";
+    case Kind::Float:
+        return type.precision ? "FLOAT(" + std::to_string(*type.precision) + ")" : "FLOAT";
+    case Kind::Date:
+        return "DATE";
+    case Kind::Blob:
+        return "BLOB";
+    case Kind::Clob:
+        return "CLOB";
+    case Kind::Timestamp:
+        return "TIMESTAMP(" + std::to_string(type.precision.value_or(6)) + ")";
     }
     return std::string();
 }
@@ -173,14 +182,22 @@ bool ParseDeclaredTypeText(std::string_view text, OracleColumnType& type) {
 std::string DictionaryDataType(const OracleColumnType& type) {
     using Kind = OracleColumnType::Kind;
     switch (type.kind) {
-    case Kind::Varchar2: return "VARCHAR2";
-    case Kind::Char: return "CHAR";
-    case Kind::Number: return "NUMBER";
-    case Kind::Float: return "FLOAT";
-    case Kind::Date: return "DATE";
-    case Kind::Blob: return "BLOB";
-    case Kind::Clob: return "CLOB";
-    case Kind::Timestamp: return DeclaredTypeText(type);
+    case Kind::Varchar2:
+        return "VARCHAR2";
+    case Kind::Char:
+        return "CHAR";
+    case Kind::Number:
+        return "NUMBER";
+    case Kind::Float:
+        return "FLOAT";
+    case Kind::Date:
+        return "DATE";
+    case Kind::Blob:
+        return "BLOB";
+    case Kind::Clob:
+        return "CLOB";
+    case Kind::Timestamp:
+        return DeclaredTypeText(type);
     }
     return std::string();
 }
@@ -192,11 +209,15 @@ int DictionaryDataLength(const OracleColumnType& type) {
     case Kind::Char:
         return type.charSemantics ? std::min(type.length * kBytesPerChar, kMaxVarchar2Bytes) : type.length;
     case Kind::Number:
-    case Kind::Float: return kNumberBytes;
-    case Kind::Date: return kDateBytes;
-    case Kind::Timestamp: return kTimestampBytes;
+    case Kind::Float:
+        return kNumberBytes;
+    case Kind::Date:
+        return kDateBytes;
+    case Kind::Timestamp:
+        return kTimestampBytes;
     case Kind::Blob:
-    case Kind::Clob: return kLobBytes;
+    case Kind::Clob:
+        return kLobBytes;
     }
     return 0;
 }
@@ -231,8 +252,12 @@ void DescribeColumnType(const OracleColumnType& type, ColumnDescription& out) {
     out.dataSize = static_cast<unsigned short>(DictionaryDataLength(type));
     out.charSize = static_cast<unsigned short>(DictionaryCharLength(type));
     switch (type.kind) {
-    case Kind::Varchar2: out.dataType = SQLT_CHR; break;
-    case Kind::Char: out.dataType = SQLT_AFC; break;
+    case Kind::Varchar2:
+        out.dataType = SQLT_CHR;
+        break;
+    case Kind::Char:
+        out.dataType = SQLT_AFC;
+        break;
     case Kind::Number:
         out.dataType = SQLT_NUM;
         if (!type.precision && !type.scale) {
@@ -248,13 +273,19 @@ void DescribeColumnType(const OracleColumnType& type, ColumnDescription& out) {
         out.precision = static_cast<short>(type.precision.value_or(kFloatBinaryPrecision));
         out.scale = kUnspecifiedScale;
         break;
-    case Kind::Date: out.dataType = SQLT_DAT; break;
+    case Kind::Date:
+        out.dataType = SQLT_DAT;
+        break;
     case Kind::Timestamp:
         out.dataType = SQLT_TIMESTAMP;
         out.scale = static_cast<signed char>(type.precision.value_or(6));
         break;
-    case Kind::Blob: out.dataType = SQLT_BLOB; break;
-    case Kind::Clob: out.dataType = SQLT_CLOB; break;
+    case Kind::Blob:
+        out.dataType = SQLT_BLOB;
+        break;
+    case Kind::Clob:
+        out.dataType = SQLT_CLOB;
+        break;
     }
 }
 
@@ -267,4 +298,4 @@ bool DescribeDeclaredType(const char* decltype_, ColumnDescription& out) {
     return true;
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -20,10 +20,10 @@ namespace ociemu::sql {
 struct OracleColumnType {
     enum class Kind { Varchar2, Char, Number, Float, Date, Blob, Clob, Timestamp };
     Kind kind = Kind::Number;
-    int length = 0;              // Varchar2, Char: the declared n
-    bool charSemantics = false;  // Varchar2, Char: n counts characters
-    std::optional<int> precision;  // Number(p), Float(p), Timestamp(p)
-    std::optional<int> scale;      // Number(p,s), Number(*,s)
+    int length = 0;               // Varchar2, Char: the declared n
+    bool charSemantics = false;   // Varchar2, Char: n counts characters
+    std::optional<int> precision; // Number(p), Float(p), Timestamp(p)
+    std::optional<int> scale;     // Number(p,s), Number(*,s)
 };
 
 // Longest VARCHAR2 value in bytes, and bytes reserved per character of a CHAR-semantics column.
@@ -43,4 +43,4 @@ std::optional<int> DictionaryScale(const OracleColumnType& type);
 // What OCI's describe reports for a select-list column of this type.
 void DescribeColumnType(const OracleColumnType& type, ColumnDescription& out);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

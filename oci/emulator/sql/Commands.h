@@ -18,10 +18,10 @@ void TranslateLock(const Statement& s, Translation& out);
 
 // A table named in a statement: schema qualifier dropped (one schema per database).
 struct TableName {
-    std::string stored;    // the name as stored: unquoted names upper-cased
-    std::string rendered;  // how translated SQL names it
+    std::string stored;   // the name as stored: unquoted names upper-cased
+    std::string rendered; // how translated SQL names it
 };
 // Reads [schema.]table at i, moves i behind it; Oracle's errors for a name that cannot be one.
 TableName ReadTableName(const Statement& s, int& i, int end);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -16,18 +16,41 @@ const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "M
 const char* const kDays[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
 
 enum class Element {
-    Literal, Year4, Year3, Year2, Year1, RoundYear4, RoundYear2, Month, MonthAbbrev, MonthName, Day,
-    DayOfYear, DayOfWeek, DayAbbrev, DayName, Hour12, Hour24, Minute, Second, SecondsOfDay, Meridian,
-    MeridianDots, FillMode, ExactMode
+    Literal,
+    Year4,
+    Year3,
+    Year2,
+    Year1,
+    RoundYear4,
+    RoundYear2,
+    Month,
+    MonthAbbrev,
+    MonthName,
+    Day,
+    DayOfYear,
+    DayOfWeek,
+    DayAbbrev,
+    DayName,
+    Hour12,
+    Hour24,
+    Minute,
+    Second,
+    SecondsOfDay,
+    Meridian,
+    MeridianDots,
+    FillMode,
+    ExactMode
 };
 
 struct FormatItem {
     Element element = Element::Literal;
     std::string text;   // literal text
-    int letterCase = 0;  // 0 upper, 1 capitalised, 2 lower (names, AM/PM)
+    int letterCase = 0; // 0 upper, 1 capitalised, 2 lower (names, AM/PM)
 };
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DayOfYear(const DateTime& d) {
     int days = d.day;
@@ -45,7 +68,8 @@ int Weekday(const DateTime& d) {
 
 int LetterCase(std::string_view format, size_t at) {
     const bool firstUpper = std::isupper(static_cast<unsigned char>(format[at]));
-    const bool secondUpper = at + 1 < format.size() && std::isupper(static_cast<unsigned char>(format[at + 1]));
+    const bool secondUpper =
+        at + 1 < format.size() && std::isupper(static_cast<unsigned char>(format[at + 1]));
     return firstUpper ? (secondUpper ? 0 : 1) : 2;
 }
 
@@ -69,15 +93,16 @@ bool ParseFormat(std::string_view format, std::vector<FormatItem>& items, SqlErr
     static const struct {
         const char* name;
         Element element;
-    } names[] = {{"SSSSS", Element::SecondsOfDay}, {"HH24", Element::Hour24},    {"HH12", Element::Hour12},
-                 {"HH", Element::Hour12},          {"MI", Element::Minute},      {"SS", Element::Second},
-                 {"MONTH", Element::MonthName},    {"MON", Element::MonthAbbrev}, {"MM", Element::Month},
-                 {"DDD", Element::DayOfYear},      {"DAY", Element::DayName},    {"DD", Element::Day},
-                 {"DY", Element::DayAbbrev},       {"D", Element::DayOfWeek},    {"YYYY", Element::Year4},
-                 {"YYY", Element::Year3},          {"YY", Element::Year2},       {"Y", Element::Year1},
-                 {"RRRR", Element::RoundYear4},    {"RR", Element::RoundYear2},  {"A.M.", Element::MeridianDots},
-                 {"P.M.", Element::MeridianDots},  {"AM", Element::Meridian},    {"PM", Element::Meridian},
-                 {"FM", Element::FillMode},        {"FX", Element::ExactMode}};
+    } names[] = {
+        {"SSSSS", Element::SecondsOfDay}, {"HH24", Element::Hour24},     {"HH12", Element::Hour12},
+        {"HH", Element::Hour12},          {"MI", Element::Minute},       {"SS", Element::Second},
+        {"MONTH", Element::MonthName},    {"MON", Element::MonthAbbrev}, {"MM", Element::Month},
+        {"DDD", Element::DayOfYear},      {"DAY", Element::DayName},     {"DD", Element::Day},
+        {"DY", Element::DayAbbrev},       {"D", Element::DayOfWeek},     {"YYYY", Element::Year4},
+        {"YYY", Element::Year3},          {"YY", Element::Year2},        {"Y", Element::Year1},
+        {"RRRR", Element::RoundYear4},    {"RR", Element::RoundYear2},   {"A.M.", Element::MeridianDots},
+        {"P.M.", Element::MeridianDots},  {"AM", Element::Meridian},     {"PM", Element::Meridian},
+        {"FM", Element::FillMode},        {"FX", Element::ExactMode}};
     size_t i = 0;
     while (i < format.size()) {
         const char c = format[i];
@@ -189,7 +214,7 @@ private:
     size_t lastStart_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 int DaysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -227,8 +252,8 @@ bool ParseStoredDate(std::string_view text, DateTime& out) {
 
 std::string StoredDateText(const DateTime& d) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                  d.second);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour,
+                  d.minute, d.second);
     return buffer;
 }
 
@@ -257,36 +282,80 @@ bool FormatDate(const DateTime& d, std::string_view format, std::string& out, Sq
     bool fill = false;
     for (const FormatItem& item : items) {
         switch (item.element) {
-        case Element::Literal: out += item.text; break;
+        case Element::Literal:
+            out += item.text;
+            break;
         case Element::Year4:
-        case Element::RoundYear4: out += Padded(d.year, 4, fill); break;
-        case Element::Year3: out += Padded(d.year % 1000, 3, fill); break;
+        case Element::RoundYear4:
+            out += Padded(d.year, 4, fill);
+            break;
+        case Element::Year3:
+            out += Padded(d.year % 1000, 3, fill);
+            break;
         case Element::Year2:
-        case Element::RoundYear2: out += Padded(d.year % 100, 2, fill); break;
-        case Element::Year1: out += Padded(d.year % 10, 1, fill); break;
-        case Element::Month: out += Padded(d.month, 2, fill); break;
-        case Element::MonthAbbrev: out += ApplyCase(std::string(kMonths[d.month - 1]).substr(0, 3), item.letterCase); break;
-        case Element::MonthName: out += NamePadded(kMonths[d.month - 1], item.letterCase, fill, 9); break;
-        case Element::Day: out += Padded(d.day, 2, fill); break;
-        case Element::DayOfYear: out += Padded(DayOfYear(d), 3, fill); break;
-        case Element::DayOfWeek: out += std::to_string(Weekday(d) + 1); break;
-        case Element::DayAbbrev: out += ApplyCase(std::string(kDays[Weekday(d)]).substr(0, 3), item.letterCase); break;
-        case Element::DayName: out += NamePadded(kDays[Weekday(d)], item.letterCase, fill, 9); break;
-        case Element::Hour12: out += Padded(d.hour % 12 == 0 ? 12 : d.hour % 12, 2, fill); break;
-        case Element::Hour24: out += Padded(d.hour, 2, fill); break;
-        case Element::Minute: out += Padded(d.minute, 2, fill); break;
-        case Element::Second: out += Padded(d.second, 2, fill); break;
-        case Element::SecondsOfDay: out += Padded(d.hour * 3600 + d.minute * 60 + d.second, 5, fill); break;
-        case Element::Meridian: out += ApplyCase(d.hour < 12 ? "AM" : "PM", item.letterCase); break;
-        case Element::MeridianDots: out += ApplyCase(d.hour < 12 ? "A.M." : "P.M.", item.letterCase); break;
-        case Element::FillMode: fill = !fill; break;
-        case Element::ExactMode: break;
+        case Element::RoundYear2:
+            out += Padded(d.year % 100, 2, fill);
+            break;
+        case Element::Year1:
+            out += Padded(d.year % 10, 1, fill);
+            break;
+        case Element::Month:
+            out += Padded(d.month, 2, fill);
+            break;
+        case Element::MonthAbbrev:
+            out += ApplyCase(std::string(kMonths[d.month - 1]).substr(0, 3), item.letterCase);
+            break;
+        case Element::MonthName:
+            out += NamePadded(kMonths[d.month - 1], item.letterCase, fill, 9);
+            break;
+        case Element::Day:
+            out += Padded(d.day, 2, fill);
+            break;
+        case Element::DayOfYear:
+            out += Padded(DayOfYear(d), 3, fill);
+            break;
+        case Element::DayOfWeek:
+            out += std::to_string(Weekday(d) + 1);
+            break;
+        case Element::DayAbbrev:
+            out += ApplyCase(std::string(kDays[Weekday(d)]).substr(0, 3), item.letterCase);
+            break;
+        case Element::DayName:
+            out += NamePadded(kDays[Weekday(d)], item.letterCase, fill, 9);
+            break;
+        case Element::Hour12:
+            out += Padded(d.hour % 12 == 0 ? 12 : d.hour % 12, 2, fill);
+            break;
+        case Element::Hour24:
+            out += Padded(d.hour, 2, fill);
+            break;
+        case Element::Minute:
+            out += Padded(d.minute, 2, fill);
+            break;
+        case Element::Second:
+            out += Padded(d.second, 2, fill);
+            break;
+        case Element::SecondsOfDay:
+            out += Padded(d.hour * 3600 + d.minute * 60 + d.second, 5, fill);
+            break;
+        case Element::Meridian:
+            out += ApplyCase(d.hour < 12 ? "AM" : "PM", item.letterCase);
+            break;
+        case Element::MeridianDots:
+            out += ApplyCase(d.hour < 12 ? "A.M." : "P.M.", item.letterCase);
+            break;
+        case Element::FillMode:
+            fill = !fill;
+            break;
+        case Element::ExactMode:
+            break;
         }
     }
     return true;
 }
 
-bool ParseDate(std::string_view text, std::string_view format, const DateTime& now, DateTime& out, SqlError& error) {
+bool ParseDate(std::string_view text, std::string_view format, const DateTime& now, DateTime& out,
+               SqlError& error) {
     std::vector<FormatItem> items;
     if (!ParseFormat(format, items, error))
         return false;
@@ -399,7 +468,8 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
                 return Fail(error, 1855, "AM/A.M. or PM/P.M. required");
             break;
         case Element::FillMode:
-        case Element::ExactMode: break;
+        case Element::ExactMode:
+            break;
         }
     }
     while (!in.AtEnd() && text[in.position()] == ' ')
@@ -434,4 +504,4 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
     return true;
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

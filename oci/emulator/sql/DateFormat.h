@@ -28,6 +28,7 @@ int DaysInMonth(int year, int month);
 bool FormatDate(const DateTime& date, std::string_view format, std::string& out, SqlError& error);
 // TO_DATE(text, format); fields the format leaves out take Oracle's defaults (this year, this
 // month, day 1, midnight).
-bool ParseDate(std::string_view text, std::string_view format, const DateTime& now, DateTime& out, SqlError& error);
+bool ParseDate(std::string_view text, std::string_view format, const DateTime& now, DateTime& out,
+               SqlError& error);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -20,22 +20,25 @@ const std::string kBookkeeping = "main." + QuoteIdentifier(kTemporaryTablesTable
 const std::string kNameUsed = "'ORA-00955: name is already used by an existing object'";
 
 std::string RaiseIfTemporaryName(const std::string& name) {
-    return "SELECT OCIEMU$RAISE(" + kNameUsed + ") FROM " + kBookkeeping + " WHERE \"NAME\" = " + QuoteLiteral(name) +
-           " COLLATE NOCASE";
+    return "SELECT OCIEMU$RAISE(" + kNameUsed + ") FROM " + kBookkeeping +
+           " WHERE \"NAME\" = " + QuoteLiteral(name) + " COLLATE NOCASE";
 }
 
 // Copies the definitions of a temporary table's new objects from this session's TEMP schema
 // (nothing for an ordinary table, whose objects live in main).
 std::string RegisterTemporaryObjects(const std::string& table) {
     return "INSERT INTO " + kBookkeeping +
-           " (\"NAME\", \"TABLE_NAME\", \"DDL\") SELECT name, tbl_name, sql FROM temp.sqlite_master WHERE tbl_name = " +
-           QuoteLiteral(table) + " AND sql IS NOT NULL AND name NOT IN (SELECT \"NAME\" FROM " + kBookkeeping + ")";
+           " (\"NAME\", \"TABLE_NAME\", \"DDL\") SELECT name, tbl_name, sql FROM temp.sqlite_master WHERE "
+           "tbl_name = " +
+           QuoteLiteral(table) + " AND sql IS NOT NULL AND name NOT IN (SELECT \"NAME\" FROM " +
+           kBookkeeping + ")";
 }
 
 std::string RefreshTemporaryDefinition(const std::string& table) {
     return "UPDATE " + kBookkeeping +
-           " SET \"DDL\" = (SELECT sql FROM temp.sqlite_master WHERE type = 'table' AND name = " + QuoteLiteral(table) +
-           ") WHERE \"NAME\" = " + QuoteLiteral(table) + " AND \"TABLE_NAME\" = \"NAME\"";
+           " SET \"DDL\" = (SELECT sql FROM temp.sqlite_master WHERE type = 'table' AND name = " +
+           QuoteLiteral(table) + ") WHERE \"NAME\" = " + QuoteLiteral(table) +
+           " AND \"TABLE_NAME\" = \"NAME\"";
 }
 
 std::string ReadColumnName(const Statement& s, int& i, int end) {
@@ -49,7 +52,8 @@ std::string ReadIndexName(const Statement& s, int& i, int end) {
     if (i < end && s.IsOperatorAt(i + 1, "."))
         i += 2;
     if (i >= end || !IsIdentifierToken(s.at(i)) ||
-        (s.at(i).kind == TokenKind::Word && IsOracleReservedWord(s.at(i).text)) || IsReservedObjectName(s.at(i).text))
+        (s.at(i).kind == TokenKind::Word && IsOracleReservedWord(s.at(i).text)) ||
+        IsReservedObjectName(s.at(i).text))
         Throw(kOraInvalidIndexName);
     return StoredName(s.at(i++));
 }
@@ -82,7 +86,7 @@ std::string QuotedList(const std::vector<std::string>& names) {
 }
 
 struct Key {
-    std::string name;  // empty for an unnamed constraint
+    std::string name; // empty for an unnamed constraint
     bool primary = false;
     std::vector<std::string> columns;
 };
@@ -92,7 +96,7 @@ struct Column {
     OracleColumnType type;
     std::string defaultValue;
     bool notNull = false;
-    bool primaryKey = false;  // unnamed column constraints, kept inline
+    bool primaryKey = false; // unnamed column constraints, kept inline
     bool unique = false;
     std::vector<std::string> checks;
 };
@@ -111,9 +115,12 @@ std::string TypeCheck(const Column& c, const std::string& table) {
         return "CHECK (OCIEMU$CHECK_NUMBER(" + column + ", " +
                std::to_string(c.type.precision.value_or(c.type.scale ? 38 : 0)) + ", " +
                std::to_string(c.type.scale.value_or(0)) + ", " + names + "))";
-    case Kind::Float: return "CHECK (OCIEMU$CHECK_NUMBER(" + column + ", 0, 0, " + names + "))";
-    case Kind::Date: return "CHECK (OCIEMU$CHECK_DATE(" + column + ", " + names + "))";
-    default: return std::string();
+    case Kind::Float:
+        return "CHECK (OCIEMU$CHECK_NUMBER(" + column + ", 0, 0, " + names + "))";
+    case Kind::Date:
+        return "CHECK (OCIEMU$CHECK_DATE(" + column + ", " + names + "))";
+    default:
+        return std::string();
     }
 }
 
@@ -142,7 +149,7 @@ bool IsColumnConstraintStart(const Statement& s, int i) {
 }
 
 std::string CheckSql(const Statement& s, int& i, int end, const std::string& constraintName) {
-    ++i;  // CHECK
+    ++i; // CHECK
     if (i >= end || !s.IsOperatorAt(i, "("))
         Throw(kOraMissingLeftParen);
     const int close = s.Partner(i);
@@ -207,9 +214,9 @@ Column ReadColumn(const Statement& s, int begin, int end, std::vector<Key>& name
 bool SkipStorageOption(const Statement& s, int& i, int end, const std::set<std::string>& lobColumns) {
     const Token& t = s.at(i);
     static const std::set<std::string> singleWords = {
-        "LOGGING", "NOLOGGING", "COMPRESS", "NOCOMPRESS",   "CACHE",       "NOCACHE",
-        "PARALLEL", "NOPARALLEL", "MONITORING", "NOMONITORING", "ONLINE",  "REVERSE",
-        "NOSORT",  "ROWDEPENDENCIES", "NOROWDEPENDENCIES"};
+        "LOGGING", "NOLOGGING", "COMPRESS",   "NOCOMPRESS",      "CACHE",
+        "NOCACHE", "PARALLEL",  "NOPARALLEL", "MONITORING",      "NOMONITORING",
+        "ONLINE",  "REVERSE",   "NOSORT",     "ROWDEPENDENCIES", "NOROWDEPENDENCIES"};
     static const std::set<std::string> withNumber = {"PCTFREE", "PCTUSED", "INITRANS", "MAXTRANS"};
     if (t.kind != TokenKind::Word)
         return false;
@@ -258,8 +265,8 @@ void CreateTable(const Statement& s, int i, bool temporary, Translation& out) {
         Throw(kOraMissingLeftParen);
     const int close = s.Partner(i);
     std::vector<Column> columns;
-    std::vector<Key> keys;           // named keys become indexes of their own
-    std::vector<std::string> inline_;  // unnamed table constraints
+    std::vector<Key> keys;            // named keys become indexes of their own
+    std::vector<std::string> inline_; // unnamed table constraints
     std::vector<std::pair<int, int>> elements;
     int start = i + 1;
     for (int k = i + 1; k < close; k = s.NextUnit(k)) {
@@ -286,7 +293,7 @@ void CreateTable(const Statement& s, int i, bool temporary, Translation& out) {
             if (k != e)
                 Throw(kOraMissingRightParen);
             if (primary && hasPrimaryKey)
-                Throw(2260, "table can have only one primary key");
+                Throw(kOraOnePrimaryKey);
             hasPrimaryKey = hasPrimaryKey || primary;
             keys.push_back(std::move(key));
         } else if (s.IsWordAt(k, "CHECK")) {
@@ -303,9 +310,10 @@ void CreateTable(const Statement& s, int i, bool temporary, Translation& out) {
             for (const Column& other : columns)
                 if (other.name == c.name)
                     Throw(kOraDuplicateColumn);
-            if (c.primaryKey || std::any_of(columnKeys.begin(), columnKeys.end(), [](const Key& k) { return k.primary; })) {
+            if (c.primaryKey ||
+                std::any_of(columnKeys.begin(), columnKeys.end(), [](const Key& k) { return k.primary; })) {
                 if (hasPrimaryKey)
-                    Throw(2260, "table can have only one primary key");
+                    Throw(kOraOnePrimaryKey);
                 hasPrimaryKey = true;
             }
             keys.insert(keys.end(), columnKeys.begin(), columnKeys.end());
@@ -320,14 +328,16 @@ void CreateTable(const Statement& s, int i, bool temporary, Translation& out) {
             lobColumns.insert(c.name);
     for (Key& key : keys) {
         for (const std::string& name : key.columns) {
-            auto column = std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return c.name == name; });
+            auto column =
+                std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return c.name == name; });
             if (column == columns.end())
                 ThrowIdentifier(name);
             if (key.primary)
-                column->notNull = true;  // Oracle's primary keys never hold NULL
+                column->notNull = true; // Oracle's primary keys never hold NULL
         }
         if (key.name.empty())
-            inline_.push_back(std::string(key.primary ? "PRIMARY KEY (" : "UNIQUE (") + QuotedList(key.columns) + ")");
+            inline_.push_back(std::string(key.primary ? "PRIMARY KEY (" : "UNIQUE (") +
+                              QuotedList(key.columns) + ")");
     }
 
     bool preserveRows = false;
@@ -346,10 +356,10 @@ void CreateTable(const Statement& s, int i, bool temporary, Translation& out) {
         }
     }
     if (temporary && !preserveRows)
-        Throw(kOraUnimplemented);  // ON COMMIT DELETE ROWS, Oracle's default
+        Throw(kOraUnimplemented); // ON COMMIT DELETE ROWS, Oracle's default
 
-    std::string sql = std::string(temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ") + QuoteIdentifier(table.stored) +
-                      " (";
+    std::string sql = std::string(temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ") +
+                      QuoteIdentifier(table.stored) + " (";
     for (size_t k = 0; k < columns.size(); ++k)
         sql += (k ? ", " : "") + ColumnSql(columns[k], table.stored);
     for (const std::string& constraint : inline_)
@@ -374,7 +384,7 @@ void CreateIndex(const Statement& s, int i, bool unique, Translation& out) {
     const int end = s.size();
     const std::string index = ReadIndexName(s, i, end);
     if (!s.IsWordAt(i, "ON"))
-        Throw(969, "missing ON keyword");
+        Throw(kOraMissingOn);
     ++i;
     TableName table = ReadTableName(s, i, end);
     if (!s.IsOperatorAt(i, "("))
@@ -382,7 +392,7 @@ void CreateIndex(const Statement& s, int i, bool unique, Translation& out) {
     const int close = s.Partner(i);
     ExpressionWriter writer(s);
     std::string items;
-    std::string plainColumns;  // "A,B" when every item is a bare column
+    std::string plainColumns; // "A,B" when every item is a bare column
     bool allPlain = true;
     int start = i + 1;
     for (int k = i + 1; k <= close; k = k < close ? s.NextUnit(k) : close + 1) {
@@ -410,8 +420,9 @@ void CreateIndex(const Statement& s, int i, bool unique, Translation& out) {
                              ") AS l WHERE (SELECT group_concat(name, ',') FROM (SELECT name FROM "
                              "pragma_index_info(l.name) ORDER BY seqno)) = " +
                              QuoteLiteral(plainColumns) + " COLLATE NOCASE");
-    out.sqlite.push_back(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + QuoteIdentifier(index) +
-                         " ON " + QuoteIdentifier(table.stored) + " (" + items + ")");
+    out.sqlite.push_back(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                         QuoteIdentifier(index) + " ON " + QuoteIdentifier(table.stored) + " (" + items +
+                         ")");
     out.sqlite.push_back(RegisterTemporaryObjects(table.stored));
 }
 
@@ -455,10 +466,10 @@ bool ReadPassword(const Statement& s, int& i, std::string& password) {
     if (!s.IsWordAt(i, "IDENTIFIED"))
         return false;
     if (!s.IsWordAt(i + 1, "BY"))
-        Throw(kOraUnimplemented);  // IDENTIFIED EXTERNALLY / GLOBALLY
+        Throw(kOraUnimplemented); // IDENTIFIED EXTERNALLY / GLOBALLY
     i += 2;
     if (i >= s.size() || !IsIdentifierToken(s.at(i)))
-        Throw(988, "missing or invalid password(s)");
+        Throw(kOraInvalidPassword);
     const Token& t = s.at(i++);
     password = t.kind == TokenKind::Word ? t.raw : t.text;
     return true;
@@ -500,7 +511,8 @@ void AlterTableAdd(const Statement& s, int i, const TableName& table, Translatio
                                  QuoteIdentifier(table.stored) + " (" + QuotedList(columns) + ")");
             continue;
         }
-        if (s.IsWordAt(k, "PRIMARY") || s.IsWordAt(k, "UNIQUE") || s.IsWordAt(k, "CHECK") || s.IsWordAt(k, "FOREIGN"))
+        if (s.IsWordAt(k, "PRIMARY") || s.IsWordAt(k, "UNIQUE") || s.IsWordAt(k, "CHECK") ||
+            s.IsWordAt(k, "FOREIGN"))
             Throw(kOraUnimplemented);
         std::vector<Key> namedKeys;
         Column c = ReadColumn(s, b, e, namedKeys);
@@ -523,17 +535,18 @@ void AlterTableDrop(const Statement& s, int i, const TableName& table, Translati
     } else if (s.IsOperatorAt(i, "(")) {
         columns = ReadColumnList(s, i, end);
     } else {
-        Throw(kOraUnimplemented);  // DROP CONSTRAINT, DROP PRIMARY KEY ...
+        Throw(kOraUnimplemented); // DROP CONSTRAINT, DROP PRIMARY KEY ...
     }
     if (s.IsWordAt(i, "CASCADE") && s.IsWordAt(i + 1, "CONSTRAINTS"))
         i += 2;
     if (i != end)
         Throw(kOraNotProperlyEnded);
     for (const std::string& column : columns)
-        out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table.stored) + " DROP COLUMN " + QuoteIdentifier(column));
+        out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table.stored) + " DROP COLUMN " +
+                             QuoteIdentifier(column));
 }
 
-}  // namespace
+} // namespace
 
 void TranslateCreate(const Statement& s, Translation& out) {
     out.statementType = OCI_STMT_CREATE;
@@ -566,11 +579,11 @@ void TranslateCreate(const Statement& s, Translation& out) {
         out.accountUser = ReadUserName(s, i);
         if (!ReadPassword(s, i, out.accountPassword))
             Throw(kOraIdentifiedByRequired);
-        return;  // tablespace, quota and profile options have no meaning here
+        return; // tablespace, quota and profile options have no meaning here
     }
-    static const std::set<std::string> unsupported = {"SEQUENCE", "SYNONYM", "PUBLIC",  "PROCEDURE", "FUNCTION",
-                                                      "TRIGGER",  "PACKAGE", "TYPE",    "ROLE",      "DIRECTORY",
-                                                      "MATERIALIZED", "DATABASE", "TABLESPACE", "PROFILE"};
+    static const std::set<std::string> unsupported = {
+        "SEQUENCE", "SYNONYM", "PUBLIC",    "PROCEDURE",    "FUNCTION", "TRIGGER",    "PACKAGE",
+        "TYPE",     "ROLE",    "DIRECTORY", "MATERIALIZED", "DATABASE", "TABLESPACE", "PROFILE"};
     if (i < s.size() && unsupported.count(s.at(i).text))
         Throw(kOraUnimplemented);
     Throw(kOraInvalidCreate);
@@ -582,7 +595,7 @@ void TranslateAlter(const Statement& s, Translation& out) {
     const int end = s.size();
     int i = 1;
     if (s.IsWordAt(i, "SESSION")) {
-        out.isDdl = false;  // session settings: nothing of them changes the emulator's behaviour
+        out.isDdl = false; // session settings: nothing of them changes the emulator's behaviour
         return;
     }
     if (s.IsWordAt(i, "USER")) {
@@ -626,7 +639,8 @@ void TranslateDrop(const Statement& s, Translation& out) {
         if (i != end)
             Throw(kOraNotProperlyEnded);
         out.sqlite.push_back("DROP TABLE " + QuoteIdentifier(table.stored));
-        out.sqlite.push_back("DELETE FROM " + kBookkeeping + " WHERE \"TABLE_NAME\" = " + QuoteLiteral(table.stored));
+        out.sqlite.push_back("DELETE FROM " + kBookkeeping +
+                             " WHERE \"TABLE_NAME\" = " + QuoteLiteral(table.stored));
     } else if (s.IsWordAt(i, "INDEX")) {
         ++i;
         const std::string index = ReadIndexName(s, i, end);
@@ -653,8 +667,9 @@ void TranslateDrop(const Statement& s, Translation& out) {
             ++i;
         if (i != end)
             Throw(kOraNotProperlyEnded);
-    } else if (i < end && (s.IsWordAt(i, "SEQUENCE") || s.IsWordAt(i, "SYNONYM") || s.IsWordAt(i, "PROCEDURE") ||
-                           s.IsWordAt(i, "FUNCTION") || s.IsWordAt(i, "TRIGGER") || s.IsWordAt(i, "PACKAGE"))) {
+    } else if (i < end &&
+               (s.IsWordAt(i, "SEQUENCE") || s.IsWordAt(i, "SYNONYM") || s.IsWordAt(i, "PROCEDURE") ||
+                s.IsWordAt(i, "FUNCTION") || s.IsWordAt(i, "TRIGGER") || s.IsWordAt(i, "PACKAGE"))) {
         Throw(kOraUnimplemented);
     } else {
         Throw(kOraInvalidDrop);
@@ -719,4 +734,4 @@ void TranslateLock(const Statement& s, Translation& out) {
         out.sqlite.push_back("SELECT 1 FROM " + table.rendered + " LIMIT 0");
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -17,7 +17,7 @@ namespace {
 struct RefreshState {
     bool synced = false;
     long long dataVersion = 0;
-    bool createdInTransaction = false;  // copies made inside a transaction go with its rollback
+    bool createdInTransaction = false; // copies made inside a transaction go with its rollback
 };
 
 // The refresh state of each connection, removed when SQLite closes the connection and frees
@@ -56,8 +56,12 @@ private:
     std::unordered_map<sqlite3*, RefreshState> states_;
 };
 
-void ForgetSession(void* db) { SessionRegistry::Instance().Remove(static_cast<sqlite3*>(db)); }
-void SessionMarker(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
+void ForgetSession(void* db) {
+    SessionRegistry::Instance().Remove(static_cast<sqlite3*>(db));
+}
+void SessionMarker(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_null(ctx);
+}
 
 // Changes committed by other connections since the last call, as PRAGMA data_version counts them.
 bool DataVersion(sqlite3* db, long long& version) {
@@ -70,7 +74,7 @@ bool DataVersion(sqlite3* db, long long& version) {
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 void InstallDialect(sqlite3* db, const std::string& schemaName) {
     // "..." names identifiers only, never strings, as in Oracle.
@@ -99,11 +103,11 @@ void RefreshSession(sqlite3* db) {
         return;
     bool created = false;
     if (!SyncTemporaryTables(db, created))
-        return;  // tried again before the next statement
+        return; // tried again before the next statement
     state.synced = true;
     state.dataVersion = version;
     state.createdInTransaction = inTransaction && (created || state.createdInTransaction);
     SessionRegistry::Instance().Put(db, state);
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -39,7 +39,7 @@ SELECT i.INDEX_NAME AS INDEX_NAME, i.TABLE_NAME AS TABLE_NAME,
   FROM "OCIEMU$DICTIONARY_INDEXES" i, pragma_index_info(i.SQLITE_NAME) c)",
 };
 
-}  // namespace
+} // namespace
 
 bool CreateDictionaryViews(sqlite3* db) {
     bool ok = true;
@@ -48,4 +48,4 @@ bool CreateDictionaryViews(sqlite3* db) {
     return ok;
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -12,4 +12,4 @@ namespace ociemu::sql {
 
 bool CreateDictionaryViews(sqlite3* db);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -10,12 +10,13 @@ namespace ociemu::sql {
 namespace {
 
 struct Alias {
-    std::string rendered;  // empty when the statement gives none
+    std::string rendered; // empty when the statement gives none
 };
 
 Alias ReadAlias(const Statement& s, int& i, int end) {
     Alias alias;
-    if (i < end && IsIdentifierToken(s.at(i)) && !(s.at(i).kind == TokenKind::Word && IsClauseKeyword(s.at(i).text))) {
+    if (i < end && IsIdentifierToken(s.at(i)) &&
+        !(s.at(i).kind == TokenKind::Word && IsClauseKeyword(s.at(i).text))) {
         alias.rendered = RenderName(s.at(i));
         ++i;
     }
@@ -41,7 +42,7 @@ void ReadReturning(const Statement& s, int begin, int end, Translation& out) {
         out.returningColumns.push_back(StoredName(s.at(last)));
         i = last + 1;
         if (i < into && !s.IsOperatorAt(i, ","))
-            Throw(kOraUnimplemented);  // expressions other than column names
+            Throw(kOraUnimplemented); // expressions other than column names
         if (i < into)
             ++i;
     }
@@ -58,9 +59,9 @@ void ReadReturning(const Statement& s, int begin, int end, Translation& out) {
     if (out.returningColumns.empty())
         Throw(kOraMissingExpression);
     if (out.returningColumns.size() > out.returningInto.size())
-        Throw(947, "not enough values");
+        Throw(kOraNotEnoughValues);
     if (out.returningColumns.size() < out.returningInto.size())
-        Throw(913, "too many values");
+        Throw(kOraTooManyValues);
 }
 
 // WHERE of UPDATE or DELETE; a ROWNUM limit picks the first rows that pass the rest.
@@ -71,15 +72,18 @@ std::string DmlCondition(const Statement& s, int begin, int end, const TableName
     if (!condition.hasLimit)
         return text;
     const std::string rowid = alias.rendered.empty() ? std::string("rowid") : alias.rendered + ".rowid";
-    std::string sub = "SELECT " + rowid + " FROM " + table.rendered + (alias.rendered.empty() ? "" : " " + alias.rendered);
+    std::string sub =
+        "SELECT " + rowid + " FROM " + table.rendered + (alias.rendered.empty() ? "" : " " + alias.rendered);
     if (!text.empty())
         sub += " WHERE " + text;
     return rowid + " IN (" + sub + " LIMIT " + condition.limit + ")";
 }
 
-std::string AliasClause(const Alias& alias) { return alias.rendered.empty() ? std::string() : " AS " + alias.rendered; }
+std::string AliasClause(const Alias& alias) {
+    return alias.rendered.empty() ? std::string() : " AS " + alias.rendered;
+}
 
-}  // namespace
+} // namespace
 
 TableName ReadTableName(const Statement& s, int& i, int end) {
     if (i >= end || !IsIdentifierToken(s.at(i)))
@@ -87,7 +91,7 @@ TableName ReadTableName(const Statement& s, int& i, int end) {
     if (s.IsOperatorAt(i + 1, ".")) {
         if (i + 2 >= end || !IsIdentifierToken(s.at(i + 2)))
             Throw(kOraInvalidTableName);
-        i += 2;  // the schema: every account of a database sees the same tables
+        i += 2; // the schema: every account of a database sees the same tables
     }
     const Token& t = s.at(i);
     if (s.IsOperatorAt(i + 1, "@"))
@@ -131,7 +135,8 @@ void TranslateInsert(const Statement& s, Translation& out) {
         i = close + 1;
         if (i != sourceEnd)
             Throw(kOraNotProperlyEnded);
-    } else if (s.IsWordAt(i, "SELECT") || s.IsWordAt(i, "WITH") || (s.IsOperatorAt(i, "(") && IsQueryGroup(s, i))) {
+    } else if (s.IsWordAt(i, "SELECT") || s.IsWordAt(i, "WITH") ||
+               (s.IsOperatorAt(i, "(") && IsQueryGroup(s, i))) {
         if (returning >= 0)
             Throw(kOraNotProperlyEnded);
         sql += " " + TranslateSubquery(s, i, end);
@@ -197,4 +202,4 @@ void TranslateDelete(const Statement& s, Translation& out) {
     out.sqlite.push_back(std::move(sql));
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

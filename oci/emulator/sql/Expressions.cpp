@@ -9,8 +9,8 @@ namespace {
 
 // SQLite reserves these words (they cannot name columns there) while Oracle does not.
 constexpr std::string_view kSqliteOnlyKeywords[] = {
-    "AUTOINCREMENT", "COLLATE",   "COMMIT",  "CONSTRAINT", "DEFERRABLE", "EXCEPT",  "FOREIGN",
-    "GLOB",          "INDEXED",   "ISNULL",  "LIMIT",      "NOTHING",    "NOTNULL", "OFFSET",
+    "AUTOINCREMENT", "COLLATE",    "COMMIT", "CONSTRAINT", "DEFERRABLE",  "EXCEPT",  "FOREIGN",
+    "GLOB",          "INDEXED",    "ISNULL", "LIMIT",      "NOTHING",     "NOTNULL", "OFFSET",
     "PRIMARY",       "REFERENCES", "REGEXP", "RETURNING",  "TRANSACTION", "WINDOW"};
 
 bool IsSqliteOnlyKeyword(std::string_view word) {
@@ -34,9 +34,11 @@ std::string DateLiteralText(const std::string& value) {
     return QuoteLiteral(value + " 00:00:00");
 }
 
-bool IsUnaryOperator(const Token& t) { return IsOperator(t, "+") || IsOperator(t, "-") || IsWord(t, "PRIOR"); }
+bool IsUnaryOperator(const Token& t) {
+    return IsOperator(t, "+") || IsOperator(t, "-") || IsWord(t, "PRIOR");
+}
 
-}  // namespace
+} // namespace
 
 std::string RenderName(const Token& t) {
     if (t.kind == TokenKind::QuotedIdentifier)
@@ -91,7 +93,8 @@ int ExpressionWriter::AtomEnd(int i, int end) const {
     const Token& t = s_.at(j);
     if (IsOperator(t, "(") || IsWord(t, "CASE"))
         return s_.NextUnit(j);
-    if ((IsWord(t, "DATE") || IsWord(t, "TIMESTAMP")) && j + 1 < end && s_.at(j + 1).kind == TokenKind::String)
+    if ((IsWord(t, "DATE") || IsWord(t, "TIMESTAMP")) && j + 1 < end &&
+        s_.at(j + 1).kind == TokenKind::String)
         return j + 2;
     if (t.kind == TokenKind::String || t.kind == TokenKind::Number || t.kind == TokenKind::Placeholder)
         return j + 1;
@@ -205,12 +208,17 @@ void ExpressionWriter::WriteChain(const Chain& chain, SqlText& out) {
 int ExpressionWriter::Unit(int i, SqlText& out) {
     const Token& t = s_.at(i);
     switch (t.kind) {
-    case TokenKind::Word: return WordUnit(i, out);
-    case TokenKind::QuotedIdentifier: out.Append(QuoteIdentifier(t.text), t.spaceBefore); return i + 1;
+    case TokenKind::Word:
+        return WordUnit(i, out);
+    case TokenKind::QuotedIdentifier:
+        out.Append(QuoteIdentifier(t.text), t.spaceBefore);
+        return i + 1;
     case TokenKind::String:
         out.Append(t.text.empty() ? std::string("NULL") : QuoteLiteral(t.text), t.spaceBefore);
         return i + 1;
-    case TokenKind::Number: out.Append(t.raw, t.spaceBefore); return i + 1;
+    case TokenKind::Number:
+        out.Append(t.raw, t.spaceBefore);
+        return i + 1;
     case TokenKind::Placeholder:
         out.Append("?" + std::to_string(s_.PlaceholderNumber(t.text)), t.spaceBefore);
         return i + 1;
@@ -237,7 +245,7 @@ int ExpressionWriter::Group(int i, SqlText& out) {
         return close + 1;
     }
     if (close == i + 2 && s_.IsOperatorAt(i + 1, "+"))
-        Throw(kOraUnimplemented);  // the old outer-join operator (+)
+        Throw(kOraUnimplemented); // the old outer-join operator (+)
     std::string inner = IsQueryGroup(s_, i) ? TranslateSubquery(s_, i + 1, close) : RangeText(i + 1, close);
     out.Append("(", open.spaceBefore);
     out.Append(inner, s_.at(i + 1).spaceBefore);
@@ -302,7 +310,8 @@ int ExpressionWriter::SpecialCall(int i, SqlText& out) {
     if (t.text == "EXTRACT") {
         if (from != open + 2 || s_.at(open + 1).kind != TokenKind::Word)
             Throw(kOraMissingExpression);
-        out.Append("OCIEMU$EXTRACT(" + QuoteLiteral(s_.at(open + 1).text) + ", " + RangeText(from + 1, close) + ")",
+        out.Append("OCIEMU$EXTRACT(" + QuoteLiteral(s_.at(open + 1).text) + ", " +
+                       RangeText(from + 1, close) + ")",
                    t.spaceBefore);
         return close + 1;
     }
@@ -325,4 +334,4 @@ int ExpressionWriter::SpecialCall(int i, SqlText& out) {
     return close + 1;
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -31,8 +31,8 @@ public:
 
 private:
     struct Chain {
-        std::vector<std::pair<int, int>> terms;  // token ranges of the terms
-        std::vector<int> operators;              // token index of the operator before term k (k >= 1)
+        std::vector<std::pair<int, int>> terms; // token ranges of the terms
+        std::vector<int> operators;             // token index of the operator before term k (k >= 1)
     };
     int AtomEnd(int i, int end) const;
     int TermEnd(int i, int end) const;
@@ -56,4 +56,4 @@ bool IsQueryGroup(const Statement& s, int open);
 // Translates the query in [begin, end) used as a subquery (defined with the queries).
 std::string TranslateSubquery(const Statement& s, int begin, int end);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -28,9 +28,13 @@ void RaiseOra(sqlite3_context* ctx, int code, const std::string& text) {
     sqlite3_result_error(ctx, message.c_str(), static_cast<int>(message.size()));
 }
 
-void RaiseInvalidNumber(sqlite3_context* ctx) { RaiseOra(ctx, 1722, "invalid number"); }
+void RaiseInvalidNumber(sqlite3_context* ctx) {
+    RaiseOra(ctx, 1722, "invalid number");
+}
 
-bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool IsNull(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
 
 bool AnyNull(int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
@@ -48,10 +52,14 @@ std::string RawText(sqlite3_value* v) {
 // The text Oracle converts a value to.
 std::string ValueText(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return OracleNumberText(static_cast<long long>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return OracleNumberText(sqlite3_value_double(v));
-    case SQLITE_NULL: return std::string();
-    default: return RawText(v);
+    case SQLITE_INTEGER:
+        return OracleNumberText(static_cast<long long>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return OracleNumberText(sqlite3_value_double(v));
+    case SQLITE_NULL:
+        return std::string();
+    default:
+        return RawText(v);
     }
 }
 
@@ -76,7 +84,7 @@ bool ParseNumberText(std::string text, Number& out) {
         out.integer = integer;
         return true;
     }
-    if (text.find_first_of("xXpPnN") != std::string::npos)  // no hexadecimal, inf or nan
+    if (text.find_first_of("xXpPnN") != std::string::npos) // no hexadecimal, inf or nan
         return false;
     double real = std::strtod(text.c_str(), &end);
     if (*end != '\0')
@@ -97,8 +105,10 @@ bool ValueNumber(sqlite3_value* v, Number& out) {
         out.isInteger = false;
         out.real = sqlite3_value_double(v);
         return true;
-    case SQLITE_TEXT: return ParseNumberText(RawText(v), out);
-    default: return false;
+    case SQLITE_TEXT:
+        return ParseNumberText(RawText(v), out);
+    default:
+        return false;
     }
 }
 
@@ -145,7 +155,9 @@ SessionContext& Session(sqlite3_context* ctx) {
 
 // ---- general functions ----
 
-void Nvl(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_value(ctx, IsNull(argv[0]) ? argv[1] : argv[0]); }
+void Nvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_result_value(ctx, IsNull(argv[0]) ? argv[1] : argv[0]);
+}
 
 void Nvl2(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_value(ctx, IsNull(argv[0]) ? argv[2] : argv[1]);
@@ -208,13 +220,23 @@ void GreatestOrLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool 
     }
     ResultText(ctx, bestText);
 }
-void Greatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) { GreatestOrLeast(ctx, argc, argv, true); }
-void Least(sqlite3_context* ctx, int argc, sqlite3_value** argv) { GreatestOrLeast(ctx, argc, argv, false); }
+void Greatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    GreatestOrLeast(ctx, argc, argv, true);
+}
+void Least(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    GreatestOrLeast(ctx, argc, argv, false);
+}
 
-void EmptyBlob(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_zeroblob(ctx, 0); }
-void EmptyClob(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_text(ctx, "", 0, SQLITE_STATIC); }
+void EmptyBlob(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_zeroblob(ctx, 0);
+}
+void EmptyClob(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+}
 
-void User(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, Session(ctx).schema); }
+void User(sqlite3_context* ctx, int, sqlite3_value**) {
+    ResultText(ctx, Session(ctx).schema);
+}
 
 void Raise(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::string message = ValueText(argv[0]);
@@ -262,7 +284,8 @@ void Instr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
     long long position = 1, occurrence = 1;
-    if ((argc > 2 && !ArgInteger(ctx, argv[2], position)) || (argc > 3 && !ArgInteger(ctx, argv[3], occurrence)))
+    if ((argc > 2 && !ArgInteger(ctx, argv[2], position)) ||
+        (argc > 3 && !ArgInteger(ctx, argv[3], occurrence)))
         return;
     if (occurrence < 1) {
         RaiseOra(ctx, 1428, "argument '" + std::to_string(occurrence) + "' is out of range");
@@ -284,7 +307,7 @@ void Instr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             from = found + 1;
         }
     }
-    long long from = size + position;  // 0-based start of the last place a match may begin
+    long long from = size + position; // 0-based start of the last place a match may begin
     while (from >= 0) {
         size_t found = text.rfind(pattern, static_cast<size_t>(from));
         if (found == std::u32string::npos)
@@ -323,9 +346,15 @@ void TrimWith(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool leading
     const std::u32string set = argc > 1 ? DecodeUtf8(ValueText(argv[1])) : U" ";
     ResultText(ctx, EncodeUtf8(TrimChars(DecodeUtf8(ValueText(argv[0])), set, leading, trailing)));
 }
-void Trim(sqlite3_context* ctx, int argc, sqlite3_value** argv) { TrimWith(ctx, argc, argv, true, true); }
-void Ltrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) { TrimWith(ctx, argc, argv, true, false); }
-void Rtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) { TrimWith(ctx, argc, argv, false, true); }
+void Trim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    TrimWith(ctx, argc, argv, true, true);
+}
+void Ltrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    TrimWith(ctx, argc, argv, true, false);
+}
+void Rtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    TrimWith(ctx, argc, argv, false, true);
+}
 
 // TRIM(LEADING|TRAILING|BOTH c FROM s) as OCIEMU$TRIM('L'|'T'|'B', c, s).
 void TrimFrom(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -377,8 +406,12 @@ void Pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
     fill.resize(target - text.size());
     ResultText(ctx, EncodeUtf8(left ? fill + text : text + fill));
 }
-void Lpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { Pad(ctx, argc, argv, true); }
-void Rpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { Pad(ctx, argc, argv, false); }
+void Lpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    Pad(ctx, argc, argv, true);
+}
+void Rpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    Pad(ctx, argc, argv, false);
+}
 
 // ---- numbers ----
 
@@ -434,7 +467,7 @@ void RoundNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     if (n.isInteger && places >= 0)
         return ResultNumber(ctx, n);
-    ResultDouble(ctx, Scaled(n.AsDouble(), places, std::round));  // halves away from zero, as Oracle
+    ResultDouble(ctx, Scaled(n.AsDouble(), places, std::round)); // halves away from zero, as Oracle
 }
 
 void TruncateDate(sqlite3_context* ctx, const DateTime& date, const std::string& unit) {
@@ -558,7 +591,9 @@ bool FormatNumber(double value, std::string format, std::string& out) {
 
 // ---- dates ----
 
-void Sysdate(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, StoredDateText(CurrentUtc())); }
+void Sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    ResultText(ctx, StoredDateText(CurrentUtc()));
+}
 
 void Systimestamp(sqlite3_context* ctx, int, sqlite3_value**) {
     const DateTime now = CurrentUtc();
@@ -671,7 +706,8 @@ void CheckVarchar2(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::string text = RawText(argv[0]);
     const bool chars = sqlite3_value_int(argv[2]) != 0;
     const long long maximum = sqlite3_value_int64(argv[1]);
-    long long actual = chars ? static_cast<long long>(CountCharacters(text)) : static_cast<long long>(text.size());
+    long long actual =
+        chars ? static_cast<long long>(CountCharacters(text)) : static_cast<long long>(text.size());
     long long limit = maximum;
     if (actual <= maximum && chars && text.size() > static_cast<size_t>(kMaxVarchar2Bytes)) {
         actual = static_cast<long long>(text.size());
@@ -679,18 +715,22 @@ void CheckVarchar2(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     if (actual > limit)
         return RaiseOra(ctx, 12899,
-                        "value too large for column " + QualifiedColumn(ctx, argv + 3) +
-                            " (actual: " + std::to_string(actual) + ", maximum: " + std::to_string(limit) + ")");
+                        "value too large for column " + QualifiedColumn(ctx, argv + 3) + " (actual: " +
+                            std::to_string(actual) + ", maximum: " + std::to_string(limit) + ")");
     sqlite3_result_int(ctx, 1);
 }
 
 // OCIEMU$CHECK_NUMBER(value, precision, scale, table, column); precision 0 has no limit.
 void CheckNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL: return sqlite3_result_int(ctx, 1);
-    case SQLITE_TEXT: return RaiseInvalidNumber(ctx);
-    case SQLITE_BLOB: return RaiseOra(ctx, 932, "inconsistent datatypes: expected NUMBER got BINARY");
-    default: break;
+    case SQLITE_NULL:
+        return sqlite3_result_int(ctx, 1);
+    case SQLITE_TEXT:
+        return RaiseInvalidNumber(ctx);
+    case SQLITE_BLOB:
+        return RaiseOra(ctx, 932, "inconsistent datatypes: expected NUMBER got BINARY");
+    default:
+        break;
     }
     const int precision = sqlite3_value_int(argv[1]);
     const int scale = sqlite3_value_int(argv[2]);
@@ -706,13 +746,16 @@ void CheckNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void CheckDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     DateTime date;
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL: return sqlite3_result_int(ctx, 1);
+    case SQLITE_NULL:
+        return sqlite3_result_int(ctx, 1);
     case SQLITE_TEXT:
         if (ParseStoredDate(RawText(argv[0]), date))
             return sqlite3_result_int(ctx, 1);
         return RaiseOra(ctx, 1861, "literal does not match format string");
-    case SQLITE_BLOB: return RaiseOra(ctx, 932, "inconsistent datatypes: expected DATE got BINARY");
-    default: return RaiseOra(ctx, 932, "inconsistent datatypes: expected DATE got NUMBER");
+    case SQLITE_BLOB:
+        return RaiseOra(ctx, 932, "inconsistent datatypes: expected DATE got BINARY");
+    default:
+        return RaiseOra(ctx, 932, "inconsistent datatypes: expected DATE got NUMBER");
     }
 }
 
@@ -764,16 +807,19 @@ void DataScale(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultOptional(ctx, DictionaryScale(type));
 }
 
-void DeleteSession(void* p) { delete static_cast<std::shared_ptr<SessionContext>*>(p); }
+void DeleteSession(void* p) {
+    delete static_cast<std::shared_ptr<SessionContext>*>(p);
+}
 
 void Add(sqlite3* db, const char* name, int argc, Function fn, bool deterministic = true,
          const std::shared_ptr<SessionContext>* session = nullptr) {
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (deterministic ? SQLITE_DETERMINISTIC : 0);
     void* data = session ? new std::shared_ptr<SessionContext>(*session) : nullptr;
-    sqlite3_create_function_v2(db, name, argc, flags, data, fn, nullptr, nullptr, session ? DeleteSession : nullptr);
+    sqlite3_create_function_v2(db, name, argc, flags, data, fn, nullptr, nullptr,
+                               session ? DeleteSession : nullptr);
 }
 
-}  // namespace
+} // namespace
 
 void RegisterFunctions(sqlite3* db, const std::shared_ptr<SessionContext>& session) {
     Add(db, "NVL", 2, Nvl);
@@ -839,4 +885,4 @@ void RegisterFunctions(sqlite3* db, const std::shared_ptr<SessionContext>& sessi
     Add(db, "OCIEMU$DATA_SCALE", 1, DataScale);
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -12,9 +12,9 @@ struct sqlite3;
 namespace ociemu::sql {
 
 struct SessionContext {
-    std::string schema;  // the upper-cased user, the schema named in Oracle's messages
+    std::string schema; // the upper-cased user, the schema named in Oracle's messages
 };
 
 void RegisterFunctions(sqlite3* db, const std::shared_ptr<SessionContext>& session);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -16,8 +16,7 @@ locale_t Utf8Locale() {
     return locale;
 }
 
-template <typename Map>
-std::string MapCharacters(std::string_view text, Map map) {
+template <typename Map> std::string MapCharacters(std::string_view text, Map map) {
     bool ascii = true;
     for (char c : text)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
@@ -47,7 +46,7 @@ wint_t ToLower(wint_t c) {
     return towlower_l(c, locale);
 }
 
-}  // namespace
+} // namespace
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
@@ -109,10 +108,16 @@ size_t CountCharacters(std::string_view text) {
     return count;
 }
 
-std::string UpperText(std::string_view text) { return MapCharacters(text, ToUpper); }
-std::string LowerText(std::string_view text) { return MapCharacters(text, ToLower); }
+std::string UpperText(std::string_view text) {
+    return MapCharacters(text, ToUpper);
+}
+std::string LowerText(std::string_view text) {
+    return MapCharacters(text, ToLower);
+}
 
-std::string OracleNumberText(long long value) { return std::to_string(value); }
+std::string OracleNumberText(long long value) {
+    return std::to_string(value);
+}
 
 std::string OracleNumberText(double value) {
     if (std::isnan(value))
@@ -139,15 +144,16 @@ std::string OracleNumberText(double value) {
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
     std::string out = negative ? "-" : "";
-    const int pointAfter = exponent + 1;  // digits before the decimal point
+    const int pointAfter = exponent + 1; // digits before the decimal point
     if (pointAfter <= 0) {
         out += "." + std::string(static_cast<size_t>(-pointAfter), '0') + digits;
     } else if (static_cast<size_t>(pointAfter) >= digits.size()) {
         out += digits + std::string(static_cast<size_t>(pointAfter) - digits.size(), '0');
     } else {
-        out += digits.substr(0, static_cast<size_t>(pointAfter)) + "." + digits.substr(static_cast<size_t>(pointAfter));
+        out += digits.substr(0, static_cast<size_t>(pointAfter)) + "." +
+               digits.substr(static_cast<size_t>(pointAfter));
     }
     return out;
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

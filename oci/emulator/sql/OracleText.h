@@ -20,4 +20,4 @@ std::string LowerText(std::string_view text);
 std::string OracleNumberText(double value);
 std::string OracleNumberText(long long value);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -11,8 +11,8 @@ namespace {
 enum class Role { Top, Subquery };
 
 struct FromItem {
-    std::string qualifier;  // how the item's rowid is reached
-    std::string tableName;  // stored name, for plain tables
+    std::string qualifier; // how the item's rowid is reached
+    std::string tableName; // stored name, for plain tables
     bool plainTable = false;
 };
 
@@ -23,8 +23,8 @@ struct FromClause {
     bool nested = false;
 };
 
-constexpr std::string_view kAggregates[] = {"AVG",    "COUNT",    "LISTAGG", "MAX", "MEDIAN",
-                                            "MIN",    "STDDEV",   "SUM",     "VARIANCE"};
+constexpr std::string_view kAggregates[] = {"AVG", "COUNT",  "LISTAGG", "MAX",     "MEDIAN",
+                                            "MIN", "STDDEV", "SUM",     "VARIANCE"};
 
 bool IsAggregateName(std::string_view word) {
     return std::find(std::begin(kAggregates), std::end(kAggregates), word) != std::end(kAggregates);
@@ -211,11 +211,9 @@ private:
             ++i;
         }
         if (i >= end)
-            Throw(kOraMissingSelect, "missing SELECT keyword");
+            Throw(kOraMissingSelect);
         return i;
     }
-
-    static constexpr int kOraMissingSelect = 928;
 
     bool IsParenthesized(int begin, int end) const {
         return s_.IsOperatorAt(begin, "(") && s_.Partner(begin) == end - 1;
@@ -226,7 +224,8 @@ private:
             const int close = s_.Partner(begin);
             if (close == end - 1)
                 return QueryTranslator(s_, role_, info_).Query(begin + 1, close);
-            return "SELECT * FROM (" + TranslateSubquery(s_, begin + 1, close) + ") " + Tail(close + 1, end, true);
+            return "SELECT * FROM (" + TranslateSubquery(s_, begin + 1, close) + ") " +
+                   Tail(close + 1, end, true);
         }
         bool hasLimit = false;
         return Block(begin, end, false, info_, hasLimit);
@@ -325,7 +324,8 @@ private:
                 Throw(kOraMissingExpression);
             if (!text.empty())
                 text += ", ";
-            text += e == b + 1 && s_.at(b).kind == TokenKind::Number ? QuoteLiteral(s_.at(b).raw) : writer.RangeText(b, e);
+            text += e == b + 1 && s_.at(b).kind == TokenKind::Number ? QuoteLiteral(s_.at(b).raw)
+                                                                     : writer.RangeText(b, e);
         }
         return text;
     }
@@ -340,8 +340,8 @@ private:
                 text += ", ";
             text += writer.RangeText(b, e);
             // Oracle sorts NULLs as the largest values.
-            const bool explicitNulls =
-                e - b >= 2 && s_.IsWordAt(e - 2, "NULLS") && (s_.IsWordAt(e - 1, "FIRST") || s_.IsWordAt(e - 1, "LAST"));
+            const bool explicitNulls = e - b >= 2 && s_.IsWordAt(e - 2, "NULLS") &&
+                                       (s_.IsWordAt(e - 1, "FIRST") || s_.IsWordAt(e - 1, "LAST"));
             if (!explicitNulls)
                 text += s_.IsWordAt(e - 1, "DESC") ? " NULLS FIRST" : " NULLS LAST";
         }
@@ -394,7 +394,7 @@ private:
 
     std::string Block(int begin, int end, bool compoundMember, QueryInfo* info, bool& hasLimit) {
         if (!s_.IsWordAt(begin, "SELECT"))
-            Throw(kOraMissingSelect, "missing SELECT keyword");
+            Throw(kOraMissingSelect);
         int listBegin = begin + 1;
         bool distinct = false;
         if (s_.IsWordAt(listBegin, "DISTINCT") || s_.IsWordAt(listBegin, "UNIQUE")) {
@@ -480,9 +480,10 @@ private:
                 // that keeps the item's name, so that qualified references still resolve.
                 // OFFSET 0 keeps SQLite from merging it into the sorted query, which would
                 // take the limit after sorting.
-                fromClause.text = "(SELECT * FROM " + fromClause.text + (whereText.empty() ? "" : " WHERE " + whereText) +
-                                  " LIMIT " + condition.limit + " OFFSET 0)" +
-                                  (fromClause.items[0].qualifier.empty() ? "" : " " + fromClause.items[0].qualifier);
+                fromClause.text =
+                    "(SELECT * FROM " + fromClause.text + (whereText.empty() ? "" : " WHERE " + whereText) +
+                    " LIMIT " + condition.limit + " OFFSET 0)" +
+                    (fromClause.items[0].qualifier.empty() ? "" : " " + fromClause.items[0].qualifier);
                 whereText.clear();
             } else {
                 whereText = RowidLimitCondition(fromClause, whereText, condition.limit);
@@ -520,7 +521,8 @@ private:
 
     // The rows that the limit lets through are chosen before grouping and sorting: the first
     // `limit` rows that pass the condition, named by the rowids of the joined tables.
-    std::string RowidLimitCondition(const FromClause& from, const std::string& condition, const std::string& limit) {
+    std::string RowidLimitCondition(const FromClause& from, const std::string& condition,
+                                    const std::string& limit) {
         const bool allPlain = std::all_of(from.items.begin(), from.items.end(),
                                           [](const FromItem& item) { return item.plainTable; });
         if (!allPlain || from.outerJoin || from.nested || from.items.empty())
@@ -592,14 +594,15 @@ private:
                     i = close + 1;
                 } else if (IsIdentifierToken(t)) {
                     int last = i;
-                    while (s_.IsOperatorAt(last + 1, ".") && last + 2 < end && IsIdentifierToken(s_.at(last + 2)))
+                    while (s_.IsOperatorAt(last + 1, ".") && last + 2 < end &&
+                           IsIdentifierToken(s_.at(last + 2)))
                         last += 2;
                     if (last - i > 2)
                         Throw(kOraNotProperlyEnded);
                     if (s_.IsOperatorAt(last + 1, "@"))
                         Throw(kOraUnimplemented);
                     if (s_.IsOperatorAt(last + 1, "("))
-                        Throw(kOraUnimplemented);  // table functions
+                        Throw(kOraUnimplemented); // table functions
                     const Token& table = s_.at(last);
                     if (IsReservedObjectName(table.text))
                         Throw(kOraTableNotExist);
@@ -733,7 +736,7 @@ RownumTerm ReadRownumTerm(const Statement& s, int begin, int end) {
     return term;
 }
 
-}  // namespace
+} // namespace
 
 RownumCondition SplitRownumCondition(const Statement& s, int begin, int end) {
     if (begin >= end)
@@ -803,4 +806,4 @@ std::string TranslateSubquery(const Statement& s, int begin, int end) {
     return QueryTranslator(s, Role::Subquery, nullptr).Query(begin, end);
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

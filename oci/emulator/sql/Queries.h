@@ -24,12 +24,12 @@ std::string TranslateTopQuery(const Statement& s, int begin, int end, QueryInfo&
 
 // A WHERE condition split into its top-level AND terms, with the ROWNUM limits taken out.
 struct RownumCondition {
-    std::vector<std::pair<int, int>> conjuncts;  // the remaining terms
+    std::vector<std::pair<int, int>> conjuncts; // the remaining terms
     bool hasLimit = false;
-    std::string limit;  // SQLite expression of the number of rows
+    std::string limit; // SQLite expression of the number of rows
 };
 RownumCondition SplitRownumCondition(const Statement& s, int begin, int end);
 // The remaining terms joined with AND, empty when there are none.
 std::string ConjunctsText(ExpressionWriter& writer, const RownumCondition& condition);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

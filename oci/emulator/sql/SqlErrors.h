@@ -21,21 +21,26 @@ enum OraCode : int {
     kOraMissingRightParen = 907,
     kOraLengthTooLong = 910,
     kOraInvalidCharacter = 911,
+    kOraTooManyValues = 913,
     kOraMissingComma = 917,
     kOraInvalidOption = 922,
     kOraFromNotFound = 923,
     kOraMissingInto = 925,
+    kOraMissingSelect = 928,
     kOraMissingValues = 926,
     kOraNotProperlyEnded = 933,
     kOraMissingExpression = 936,
     kOraInvalidAlter = 940,
+    kOraNotEnoughValues = 947,
     kOraTableNotExist = 942,
     kOraInvalidDrop = 950,
     kOraInvalidIndexName = 953,
     kOraNameUsed = 955,
     kOraDuplicateColumn = 957,
+    kOraMissingOn = 969,
     kOraMissingSet = 971,
     kOraIdentifierTooLong = 972,
+    kOraInvalidPassword = 988,
     kOraPrecisionTooLarge = 1438,
     kOraInvalidNumber = 1722,
     kOraZeroLength = 1723,
@@ -50,6 +55,7 @@ enum OraCode : int {
     kOraForUpdateNotAllowed = 1786,
     kOraMissingUserName = 1935,
     kOraIdentifiedByRequired = 1938,
+    kOraOnePrimaryKey = 2260,
     kOraUnimplemented = 3001,
     kOraDatetimePrecision = 30088,
 };
@@ -63,4 +69,4 @@ bool FailIdentifier(SqlError& error, std::string_view name);
 // Oracle's fixed text for a code without arguments, empty when there is none.
 std::string OracleText(int code);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -5,8 +5,12 @@
 
 namespace ociemu::sql {
 
-void Throw(int code) { throw TranslationError(SqlError{code, OracleText(code)}); }
-void Throw(int code, std::string message) { throw TranslationError(SqlError{code, std::move(message)}); }
+void Throw(int code) {
+    throw TranslationError(SqlError{code, OracleText(code)});
+}
+void Throw(int code, std::string message) {
+    throw TranslationError(SqlError{code, std::move(message)});
+}
 void ThrowIdentifier(std::string_view name) {
     SqlError error;
     FailIdentifier(error, name);
@@ -30,36 +34,33 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-template <size_t N>
-bool Contains(const std::string_view (&sorted)[N], std::string_view word) {
+template <size_t N> bool Contains(const std::string_view (&sorted)[N], std::string_view word) {
     return std::binary_search(std::begin(sorted), std::end(sorted), word);
 }
 
 // Oracle's documented list of reserved words, sorted.
 constexpr std::string_view kReserved[] = {
-    "ACCESS",    "ADD",        "ALL",       "ALTER",      "AND",        "ANY",        "AS",
-    "ASC",       "AUDIT",      "BETWEEN",   "BY",         "CHAR",       "CHECK",      "CLUSTER",
-    "COLUMN",    "COMMENT",    "COMPRESS",  "CONNECT",    "CREATE",     "CURRENT",    "DATE",
-    "DECIMAL",   "DEFAULT",    "DELETE",    "DESC",       "DISTINCT",   "DROP",       "ELSE",
-    "EXCLUSIVE", "EXISTS",     "FILE",      "FLOAT",      "FOR",        "FROM",       "GRANT",
-    "GROUP",     "HAVING",     "IDENTIFIED", "IMMEDIATE", "IN",         "INCREMENT",  "INDEX",
-    "INITIAL",   "INSERT",     "INTEGER",   "INTERSECT",  "INTO",       "IS",         "LEVEL",
-    "LIKE",      "LOCK",       "LONG",      "MAXEXTENTS", "MINUS",      "MLSLABEL",   "MODE",
-    "MODIFY",    "NOAUDIT",    "NOCOMPRESS", "NOT",       "NOWAIT",     "NULL",       "NUMBER",
-    "OF",        "OFFLINE",    "ON",        "ONLINE",     "OPTION",     "OR",         "ORDER",
-    "PCTFREE",   "PRIOR",      "PRIVILEGES", "PUBLIC",    "RAW",        "RENAME",     "RESOURCE",
-    "REVOKE",    "ROW",        "ROWID",     "ROWNUM",     "ROWS",       "SELECT",     "SESSION",
-    "SET",       "SHARE",      "SIZE",      "SMALLINT",   "START",      "SUCCESSFUL", "SYNONYM",
-    "SYSDATE",   "TABLE",      "THEN",      "TO",         "TRIGGER",    "UID",        "UNION",
-    "UNIQUE",    "UPDATE",     "USER",      "VALIDATE",   "VALUES",     "VARCHAR",    "VARCHAR2",
-    "VIEW",      "WHENEVER",   "WHERE",     "WITH"};
+    "ACCESS",     "ADD",        "ALL",        "ALTER",   "AND",        "ANY",        "AS",        "ASC",
+    "AUDIT",      "BETWEEN",    "BY",         "CHAR",    "CHECK",      "CLUSTER",    "COLUMN",    "COMMENT",
+    "COMPRESS",   "CONNECT",    "CREATE",     "CURRENT", "DATE",       "DECIMAL",    "DEFAULT",   "DELETE",
+    "DESC",       "DISTINCT",   "DROP",       "ELSE",    "EXCLUSIVE",  "EXISTS",     "FILE",      "FLOAT",
+    "FOR",        "FROM",       "GRANT",      "GROUP",   "HAVING",     "IDENTIFIED", "IMMEDIATE", "IN",
+    "INCREMENT",  "INDEX",      "INITIAL",    "INSERT",  "INTEGER",    "INTERSECT",  "INTO",      "IS",
+    "LEVEL",      "LIKE",       "LOCK",       "LONG",    "MAXEXTENTS", "MINUS",      "MLSLABEL",  "MODE",
+    "MODIFY",     "NOAUDIT",    "NOCOMPRESS", "NOT",     "NOWAIT",     "NULL",       "NUMBER",    "OF",
+    "OFFLINE",    "ON",         "ONLINE",     "OPTION",  "OR",         "ORDER",      "PCTFREE",   "PRIOR",
+    "PRIVILEGES", "PUBLIC",     "RAW",        "RENAME",  "RESOURCE",   "REVOKE",     "ROW",       "ROWID",
+    "ROWNUM",     "ROWS",       "SELECT",     "SESSION", "SET",        "SHARE",      "SIZE",      "SMALLINT",
+    "START",      "SUCCESSFUL", "SYNONYM",    "SYSDATE", "TABLE",      "THEN",       "TO",        "TRIGGER",
+    "UID",        "UNION",      "UNIQUE",     "UPDATE",  "USER",       "VALIDATE",   "VALUES",    "VARCHAR",
+    "VARCHAR2",   "VIEW",       "WHENEVER",   "WHERE",   "WITH"};
 
 constexpr std::string_view kClauseWords[] = {
-    "CROSS",  "END",       "ESCAPE", "EXCEPT", "FETCH",   "FIRST", "FULL", "INNER",     "JOIN",
-    "KEEP",   "LAST",      "LEFT",   "LIMIT",  "NATURAL", "NEXT",  "NULLS", "OFFSET",   "ONLY",
-    "OUTER",  "PARTITION", "RETURN", "RETURNING", "RIGHT", "TIES", "USING", "WHEN",     "WITHIN"};
+    "CROSS", "END",       "ESCAPE", "EXCEPT",    "FETCH",   "FIRST", "FULL",  "INNER",  "JOIN",
+    "KEEP",  "LAST",      "LEFT",   "LIMIT",     "NATURAL", "NEXT",  "NULLS", "OFFSET", "ONLY",
+    "OUTER", "PARTITION", "RETURN", "RETURNING", "RIGHT",   "TIES",  "USING", "WHEN",   "WITHIN"};
 
-}  // namespace
+} // namespace
 
 bool IsOracleReservedWord(std::string_view upperWord) {
     return Contains(kReserved, upperWord);
@@ -140,8 +141,12 @@ std::string QuoteLiteral(std::string_view text) {
     return out;
 }
 
-bool IsIdentifierToken(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::QuotedIdentifier; }
+bool IsIdentifierToken(const Token& t) {
+    return t.kind == TokenKind::Word || t.kind == TokenKind::QuotedIdentifier;
+}
 
-std::string StoredName(const Token& t) { return t.text; }
+std::string StoredName(const Token& t) {
+    return t.text;
+}
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

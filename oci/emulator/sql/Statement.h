@@ -46,7 +46,9 @@ public:
     int size() const { return static_cast<int>(tokens_.size()); }
     const Token& at(int i) const { return tokens_[static_cast<size_t>(i)]; }
     bool IsWordAt(int i, std::string_view word) const { return i >= 0 && i < size() && IsWord(at(i), word); }
-    bool IsOperatorAt(int i, std::string_view op) const { return i >= 0 && i < size() && IsOperator(at(i), op); }
+    bool IsOperatorAt(int i, std::string_view op) const {
+        return i >= 0 && i < size() && IsOperator(at(i), op);
+    }
     // For '(' the index of its ')', for CASE the index of its END; -1 otherwise.
     int Partner(int i) const { return partner_[static_cast<size_t>(i)]; }
     // Index after the unit starting at i: a whole bracket group or CASE..END, else one token.
@@ -87,4 +89,4 @@ std::string QuoteLiteral(std::string_view text);
 bool IsIdentifierToken(const Token& t);
 std::string StoredName(const Token& t);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -42,27 +42,32 @@ bool QueryRows(sqlite3* db, const char* sql, std::vector<std::vector<std::string
     return rc == SQLITE_DONE;
 }
 
-bool Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // SQLite keeps a TEMP table's definition as "CREATE TABLE ..."; it is made again in TEMP.
 std::string TemporaryDdl(const std::string& ddl) {
     const std::string prefix = "CREATE TABLE ";
-    return ddl.compare(0, prefix.size(), prefix) == 0 ? "CREATE TEMP TABLE " + ddl.substr(prefix.size()) : ddl;
+    return ddl.compare(0, prefix.size(), prefix) == 0 ? "CREATE TEMP TABLE " + ddl.substr(prefix.size())
+                                                      : ddl;
 }
 
-bool ReadTempObjects(sqlite3* db, std::map<std::string, TempObject>& tables, std::map<std::string, TempObject>& indexes) {
+bool ReadTempObjects(sqlite3* db, std::map<std::string, TempObject>& tables,
+                     std::map<std::string, TempObject>& indexes) {
     std::vector<std::vector<std::string>> rows;
-    if (!QueryRows(db,
-                   "SELECT type, name, tbl_name, sql FROM temp.sqlite_master WHERE type IN ('table', 'index') AND "
-                   "sql IS NOT NULL",
-                   rows))
+    if (!QueryRows(
+            db,
+            "SELECT type, name, tbl_name, sql FROM temp.sqlite_master WHERE type IN ('table', 'index') AND "
+            "sql IS NOT NULL",
+            rows))
         return false;
     for (auto& row : rows)
         (row[0] == "table" ? tables : indexes)[row[1]] = TempObject{row[2], row[3]};
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool EnsureTemporaryTableBookkeeping(sqlite3* db) {
     return Exec(db, "CREATE TABLE IF NOT EXISTS main." + QuoteIdentifier(kTemporaryTablesTable) +
@@ -116,4 +121,4 @@ bool SyncTemporaryTables(sqlite3* db, bool& created) {
     return ok;
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -16,4 +16,4 @@ bool EnsureTemporaryTableBookkeeping(sqlite3* db);
 // gone. `created` tells whether any copy was made. False when a step failed.
 bool SyncTemporaryTables(sqlite3* db, bool& created);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -7,13 +7,23 @@ namespace {
 
 constexpr size_t kMaxIdentifierBytes = 128;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 // Bytes of multi-byte UTF-8 characters count as letters, as the database character set
 // allows them in identifiers.
-bool IsWordStart(char c) { return IsAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80; }
-bool IsWordPart(char c) { return IsWordStart(c) || IsDigit(c) || c == '_' || c == '$' || c == '#'; }
+bool IsWordStart(char c) {
+    return IsAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80;
+}
+bool IsWordPart(char c) {
+    return IsWordStart(c) || IsDigit(c) || c == '_' || c == '$' || c == '#';
+}
 
 std::string UpperAscii(std::string_view s) {
     std::string out(s);
@@ -25,17 +35,23 @@ std::string UpperAscii(std::string_view s) {
 
 char ClosingQuoteDelimiter(char open) {
     switch (open) {
-    case '[': return ']';
-    case '{': return '}';
-    case '(': return ')';
-    case '<': return '>';
-    default: return open;
+    case '[':
+        return ']';
+    case '{':
+        return '}';
+    case '(':
+        return ')';
+    case '<':
+        return '>';
+    default:
+        return open;
     }
 }
 
 class Lexer {
 public:
-    Lexer(std::string_view sql, std::vector<Token>& out, SqlError& error) : sql_(sql), out_(out), error_(error) {}
+    Lexer(std::string_view sql, std::vector<Token>& out, SqlError& error)
+        : sql_(sql), out_(out), error_(error) {}
 
     bool Run() {
         while (pos_ < sql_.size()) {
@@ -122,7 +138,7 @@ private:
     }
 
     bool StringLiteral(size_t start) {
-        ++pos_;  // opening quote
+        ++pos_; // opening quote
         std::string value;
         while (true) {
             if (pos_ >= sql_.size())
@@ -144,7 +160,7 @@ private:
 
     // q'<delimiter>...<delimiter>': the text stands as written, quotes included.
     bool AlternativeQuoteLiteral(size_t start) {
-        ++pos_;  // the quote after q
+        ++pos_; // the quote after q
         if (pos_ >= sql_.size() || IsSpace(sql_[pos_]))
             return Fail(error_, kOraStringNotTerminated);
         const char close = ClosingQuoteDelimiter(sql_[pos_++]);
@@ -192,7 +208,7 @@ private:
     }
 
     bool Placeholder(size_t start) {
-        ++pos_;  // colon
+        ++pos_; // colon
         const size_t nameStart = pos_;
         if (IsDigit(Peek(0))) {
             while (IsDigit(Peek(0)))
@@ -221,7 +237,7 @@ private:
         const char c = sql_[pos_];
         static const std::string_view single = "(),.+-*/=<>@";
         if (single.find(c) == std::string_view::npos)
-            return Fail(error_, kOraInvalidCharacter);  // ';' among them, as in Oracle
+            return Fail(error_, kOraInvalidCharacter); // ';' among them, as in Oracle
         ++pos_;
         Push(TokenKind::Operator, std::string(1, c), start);
         return true;
@@ -234,11 +250,11 @@ private:
     bool space_ = false;
 };
 
-}  // namespace
+} // namespace
 
 bool Tokenize(std::string_view sql, std::vector<Token>& out, SqlError& error) {
     out.clear();
     return Lexer(sql, out, error).Run();
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -12,20 +12,20 @@
 namespace ociemu::sql {
 
 enum class TokenKind {
-    Word,              // unquoted identifier or keyword; text is upper-cased
-    QuotedIdentifier,  // "Name": text is the name between the quotes
-    String,            // '...', N'...', q'[...]': text is the value (quotes undoubled)
-    Number,            // numeric literal as written
-    Placeholder,       // :name or :1; text is the upper-cased name without the colon
-    Operator,          // punctuation and operators: ( ) , . + - * / || = <> != ^= ~= < > <= >= @
+    Word,             // unquoted identifier or keyword; text is upper-cased
+    QuotedIdentifier, // "Name": text is the name between the quotes
+    String,           // '...', N'...', q'[...]': text is the value (quotes undoubled)
+    Number,           // numeric literal as written
+    Placeholder,      // :name or :1; text is the upper-cased name without the colon
+    Operator,         // punctuation and operators: ( ) , . + - * / || = <> != ^= ~= < > <= >= @
 };
 
 struct Token {
     TokenKind kind = TokenKind::Operator;
-    std::string text;       // see TokenKind
-    std::string raw;        // the characters as written in the statement
-    bool spaceBefore = false;  // white space or a comment stood before it
-    size_t offset = 0;      // byte offset of the token in the statement
+    std::string text;         // see TokenKind
+    std::string raw;          // the characters as written in the statement
+    bool spaceBefore = false; // white space or a comment stood before it
+    size_t offset = 0;        // byte offset of the token in the statement
 };
 
 inline bool IsWord(const Token& t, std::string_view upperWord) {
@@ -40,4 +40,4 @@ inline bool IsOperator(const Token& t, std::string_view op) {
 // quoted identifier, a bad placeholder or an identifier longer than Oracle allows.
 bool Tokenize(std::string_view sql, std::vector<Token>& out, SqlError& error);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -21,11 +21,12 @@ unsigned short StatementTypeOf(const std::vector<Token>& tokens) {
     static const struct {
         const char* word;
         unsigned short type;
-    } types[] = {{"SELECT", OCI_STMT_SELECT},   {"WITH", OCI_STMT_SELECT},       {"UPDATE", OCI_STMT_UPDATE},
-                 {"DELETE", OCI_STMT_DELETE},   {"INSERT", OCI_STMT_INSERT},     {"CREATE", OCI_STMT_CREATE},
-                 {"DROP", OCI_STMT_DROP},       {"ALTER", OCI_STMT_ALTER},       {"BEGIN", OCI_STMT_BEGIN},
-                 {"DECLARE", OCI_STMT_DECLARE}, {"CALL", OCI_STMT_CALL},         {"EXPLAIN", OCI_STMT_EXPLAIN},
-                 {"MERGE", OCI_STMT_MERGE},     {"ROLLBACK", OCI_STMT_ROLLBACK}, {"COMMIT", OCI_STMT_COMMIT}};
+    } types[] = {
+        {"SELECT", OCI_STMT_SELECT},   {"WITH", OCI_STMT_SELECT},       {"UPDATE", OCI_STMT_UPDATE},
+        {"DELETE", OCI_STMT_DELETE},   {"INSERT", OCI_STMT_INSERT},     {"CREATE", OCI_STMT_CREATE},
+        {"DROP", OCI_STMT_DROP},       {"ALTER", OCI_STMT_ALTER},       {"BEGIN", OCI_STMT_BEGIN},
+        {"DECLARE", OCI_STMT_DECLARE}, {"CALL", OCI_STMT_CALL},         {"EXPLAIN", OCI_STMT_EXPLAIN},
+        {"MERGE", OCI_STMT_MERGE},     {"ROLLBACK", OCI_STMT_ROLLBACK}, {"COMMIT", OCI_STMT_COMMIT}};
     for (const auto& entry : types)
         if (first.text == entry.word)
             return entry.type;
@@ -47,7 +48,7 @@ void TranslateTransactionEnd(const Statement& s, Translation& out) {
     if (s.IsWordAt(i, "WORK"))
         ++i;
     if (s.IsWordAt(0, "ROLLBACK") && s.IsWordAt(i, "TO"))
-        Throw(kOraUnimplemented);  // savepoints
+        Throw(kOraUnimplemented); // savepoints
     if (i != s.size())
         Throw(kOraNotProperlyEnded);
     out.transactionControl = true;
@@ -79,7 +80,7 @@ void Dispatch(const Statement& s, Translation& out) {
     if (word == "COMMIT" || word == "ROLLBACK")
         return TranslateTransactionEnd(s, out);
     if (word == "GRANT" || word == "REVOKE" || word == "COMMENT") {
-        out.isDdl = true;  // privileges and comments have no meaning in one schema per database
+        out.isDdl = true; // privileges and comments have no meaning in one schema per database
         return;
     }
     if (word == "MERGE" || word == "BEGIN" || word == "DECLARE" || word == "CALL" || word == "EXPLAIN" ||
@@ -88,7 +89,7 @@ void Dispatch(const Statement& s, Translation& out) {
     Throw(kOraInvalidStatement);
 }
 
-}  // namespace
+} // namespace
 
 bool Translate(std::string_view oracleSql, Translation& out, SqlError& error) {
     out = Translation{};
@@ -114,4 +115,4 @@ bool Translate(std::string_view oracleSql, Translation& out, SqlError& error) {
     }
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

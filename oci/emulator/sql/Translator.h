@@ -15,34 +15,36 @@ struct sqlite3;
 namespace ociemu::sql {
 
 struct Translation {
-    unsigned short statementType = 0;           // OCI_STMT_* of oci.h (known after prepare, as in OCI)
-    bool isQuery = false;                       // SELECT / WITH ...: executed with iters 0, fetched
-    bool isDdl = false;                         // CREATE/ALTER/DROP/TRUNCATE...: commits before and after
-    std::vector<std::string> sqlite;            // SQLite statements to run in order; exactly one for queries/DML
-    std::vector<std::string> parameters;        // distinct placeholder names, upper-cased, no colon, in order of
-                                                // first appearance; in `sqlite` placeholder k is written ?<k+1>
-    std::string targetTable;                    // upper-cased table of INSERT/UPDATE/DELETE/LOCK TABLE/SELECT..FOR UPDATE
-    std::vector<std::string> returningColumns;  // RETURNING c1, c2 INTO :a, :b  -> {"C1","C2"}
-    std::vector<std::string> returningInto;     //                                -> {"A","B"} (also in parameters)
-                                                // when returningColumns is not empty, the DML in sqlite[0] ends with
-                                                // " RETURNING rowid" so that the OCI layer learns the changed rows
-    bool forUpdate = false;                     // SELECT ... FOR UPDATE: the OCI layer takes the write lock;
-                                                // with a single table the query gets a last hidden column rowid
-    int hiddenTrailingColumns = 0;              // columns at the end of the select list not shown to OCI
-    bool lockTable = false;                     // LOCK TABLE t IN ... MODE (sqlite has a statement that fails with
-                                                // ORA-00942 when t is missing); the OCI layer takes the write lock
-    enum class Account { None, Create, Alter, Drop } account = Account::None;  // CREATE/ALTER/DROP USER
-    std::string accountUser, accountPassword;   // upper-cased user; password as written
-    bool transactionControl = false;            // COMMIT / ROLLBACK sent as SQL: statementType 21 / 17
-    std::vector<std::string> selectListTypes;   // queries: empty (unknown), or one declared type per visible
-                                                // column, for columns that are literals or typed calls ('abc' is
-                                                // "CHAR(3 BYTE)", 1 "NUMBER", SYSDATE "DATE"), "" for the others;
-                                                // decode with DescribeDeclaredType where SQLite gives no decltype
+    unsigned short statementType = 0;    // OCI_STMT_* of oci.h (known after prepare, as in OCI)
+    bool isQuery = false;                // SELECT / WITH ...: executed with iters 0, fetched
+    bool isDdl = false;                  // CREATE/ALTER/DROP/TRUNCATE...: commits before and after
+    std::vector<std::string> sqlite;     // SQLite statements to run in order; exactly one for queries/DML
+    std::vector<std::string> parameters; // distinct placeholder names, upper-cased, no colon, in order of
+                                         // first appearance; in `sqlite` placeholder k is written ?<k+1>
+    std::string targetTable; // upper-cased table of INSERT/UPDATE/DELETE/LOCK TABLE/SELECT..FOR UPDATE
+    std::vector<std::string> returningColumns; // RETURNING c1, c2 INTO :a, :b  -> {"C1","C2"}
+    std::vector<std::string>
+        returningInto;             //                                -> {"A","B"} (also in parameters)
+                                   // when returningColumns is not empty, the DML in sqlite[0] ends with
+                                   // " RETURNING rowid" so that the OCI layer learns the changed rows
+    bool forUpdate = false;        // SELECT ... FOR UPDATE: the OCI layer takes the write lock;
+                                   // with a single table the query gets a last hidden column rowid
+    int hiddenTrailingColumns = 0; // columns at the end of the select list not shown to OCI
+    bool lockTable = false;        // LOCK TABLE t IN ... MODE (sqlite has a statement that fails with
+                                   // ORA-00942 when t is missing); the OCI layer takes the write lock
+    enum class Account { None, Create, Alter, Drop } account = Account::None; // CREATE/ALTER/DROP USER
+    std::string accountUser, accountPassword; // upper-cased user; password as written
+    bool transactionControl = false;          // COMMIT / ROLLBACK sent as SQL: statementType 21 / 17
+    std::vector<std::string>
+        selectListTypes; // queries: empty (unknown), or one declared type per visible
+                         // column, for columns that are literals or typed calls ('abc' is
+                         // "CHAR(3 BYTE)", 1 "NUMBER", SYSDATE "DATE"), "" for the others;
+                         // decode with DescribeDeclaredType where SQLite gives no decltype
 };
 
 struct SqlError {
-    int oraCode = 0;      // e.g. 900, 933, 904, 942
-    std::string message;  // Oracle's text WITHOUT "ORA-NNNNN: " and without line end
+    int oraCode = 0;     // e.g. 900, 933, 904, 942
+    std::string message; // Oracle's text WITHOUT "ORA-NNNNN: " and without line end
 };
 
 // Translates one Oracle statement (no trailing ';' needed; one trailing ';' is an error as in Oracle: 911).
@@ -61,14 +63,15 @@ void RefreshSession(sqlite3* db);
 
 // Decoding of SQLite declared types (sqlite3_column_decltype) written by Translate for describe.
 struct ColumnDescription {
-    unsigned short dataType = 0;  // SQLT_CHR, SQLT_NUM, SQLT_DAT, SQLT_BLOB, SQLT_CLOB, SQLT_AFC, ...
-    unsigned short dataSize = 0;  // bytes: VARCHAR2(n BYTE) n, VARCHAR2(n CHAR) min(4n,4000), NUMBER 22, DATE 7, LOB 4000
-    short precision = 0;          // NUMBER 0, NUMBER(p[,s]) p, FLOAT 126
-    signed char scale = 0;        // NUMBER -127, NUMBER(p) 0, NUMBER(p,s) s, FLOAT -127
-    unsigned short charSize = 0;  // characters of a VARCHAR2 (n)
+    unsigned short dataType = 0; // SQLT_CHR, SQLT_NUM, SQLT_DAT, SQLT_BLOB, SQLT_CLOB, SQLT_AFC, ...
+    unsigned short dataSize =
+        0; // bytes: VARCHAR2(n BYTE) n, VARCHAR2(n CHAR) min(4n,4000), NUMBER 22, DATE 7, LOB 4000
+    short precision = 0;         // NUMBER 0, NUMBER(p[,s]) p, FLOAT 126
+    signed char scale = 0;       // NUMBER -127, NUMBER(p) 0, NUMBER(p,s) s, FLOAT -127
+    unsigned short charSize = 0; // characters of a VARCHAR2 (n)
     bool nullable = true;
-    std::string oracleTypeName;   // 'VARCHAR2', 'NUMBER', 'FLOAT', 'DATE', 'BLOB', 'CLOB', 'TIMESTAMP(6)', ...
+    std::string oracleTypeName; // 'VARCHAR2', 'NUMBER', 'FLOAT', 'DATE', 'BLOB', 'CLOB', 'TIMESTAMP(6)', ...
 };
 bool DescribeDeclaredType(const char* decltype_, ColumnDescription& out);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

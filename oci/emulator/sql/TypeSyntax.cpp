@@ -15,8 +15,8 @@ int ReadInteger(const Statement& s, int& i, int end, int errorCode) {
         negative = s.IsOperatorAt(i, "-");
         ++i;
     }
-    if (i >= end || s.at(i).kind != TokenKind::Number || s.at(i).text.find_first_not_of("0123456789") != std::string::npos ||
-        s.at(i).text.size() > 6)
+    if (i >= end || s.at(i).kind != TokenKind::Number ||
+        s.at(i).text.find_first_not_of("0123456789") != std::string::npos || s.at(i).text.size() > 6)
         Throw(errorCode);
     int value = std::stoi(s.at(i).text);
     ++i;
@@ -68,7 +68,7 @@ void ReadNumberArguments(const Statement& s, int& i, int end, OracleColumnType& 
     Expect(s, i, end, ")", kOraMissingRightParen);
 }
 
-}  // namespace
+} // namespace
 
 OracleColumnType ReadOracleType(const Statement& s, int& i, int end) {
     using Kind = OracleColumnType::Kind;
@@ -84,7 +84,7 @@ OracleColumnType ReadOracleType(const Statement& s, int& i, int end) {
         type.kind = Kind::Number;
         ReadNumberArguments(s, i, end, type);
         if (name != "NUMBER" && !type.scale)
-            type.scale = 0;  // the ANSI names default to scale 0
+            type.scale = 0; // the ANSI names default to scale 0
     } else if (name == "INTEGER" || name == "INT" || name == "SMALLINT") {
         type.kind = Kind::Number;
         type.scale = 0;
@@ -129,4 +129,4 @@ OracleColumnType ReadOracleType(const Statement& s, int& i, int end) {
     return type;
 }
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -11,4 +11,4 @@ namespace ociemu::sql {
 // and Oracle's range errors for bad lengths, precisions and scales.
 OracleColumnType ReadOracleType(const Statement& s, int& i, int end);
 
-}  // namespace ociemu::sql
+} // namespace ociemu::sql

@@ -11,8 +11,8 @@ class Numbers : public testing::Test {
 protected:
     void SetUp() override {
         session.Exec("CREATE TABLE NUMS (N NUMBER(10), NAME VARCHAR2(10))");
-        for (const char* row : {"5, 'five'", "3, 'three'", "9, 'nine'", "1, 'one'", "7, 'seven'", "3, 'THREE'",
-                                "NULL, 'none'"})
+        for (const char* row :
+             {"5, 'five'", "3, 'three'", "9, 'nine'", "1, 'one'", "7, 'seven'", "3, 'THREE'", "NULL, 'none'"})
             session.Exec(std::string("INSERT INTO NUMS VALUES (") + row + ")");
         session.Exec("CREATE TABLE TAGS (N NUMBER(10), TAG VARCHAR2(10))");
         for (const char* row : {"9, 'odd'", "5, 'odd'", "3, 'odd'", "1, 'odd'"})
@@ -25,7 +25,7 @@ protected:
 
 struct QueryCase {
     const char* sql;
-    std::vector<const char*> column;  // the expected first column, nullptr for NULL
+    std::vector<const char*> column; // the expected first column, nullptr for NULL
 };
 
 class NumbersQuery : public Numbers, public testing::WithParamInterface<QueryCase> {};
@@ -52,8 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"SELECT COUNT(*) FROM NUMS WHERE ROWNUM <= 4", {"4"}},
         QueryCase{"SELECT DISTINCT N FROM NUMS WHERE NAME LIKE '%e' AND ROWNUM <= 2 ORDER BY N", {"3", "5"}},
         QueryCase{"SELECT MAX(N) FROM NUMS WHERE ROWNUM <= 2 GROUP BY 1", {"5"}},
-        QueryCase{"SELECT NUMS.N FROM NUMS, ONE WHERE (NUMS.N > ONE.X) AND ROWNUM <= 3  ORDER BY NUMS.N", {"3", "5", "9"}},
-        QueryCase{"SELECT N FROM (SELECT N FROM NUMS WHERE N IS NOT NULL ORDER BY N) WHERE ROWNUM <= 2", {"1", "3"}},
+        QueryCase{"SELECT NUMS.N FROM NUMS, ONE WHERE (NUMS.N > ONE.X) AND ROWNUM <= 3  ORDER BY NUMS.N",
+                  {"3", "5", "9"}},
+        QueryCase{"SELECT N FROM (SELECT N FROM NUMS WHERE N IS NOT NULL ORDER BY N) WHERE ROWNUM <= 2",
+                  {"1", "3"}},
         QueryCase{"SELECT X.N FROM (SELECT N FROM NUMS) X WHERE ROWNUM <= 2 ORDER BY X.N", {"3", "5"}},
         QueryCase{"SELECT N FROM NUMS WHERE ROWNUM = 1", {"5"}},
         QueryCase{"SELECT N FROM NUMS WHERE ROWNUM = 2", {}},
@@ -62,26 +64,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     SetsAndOrder, NumbersQuery,
-    testing::Values(QueryCase{"SELECT N FROM NUMS MINUS SELECT N FROM NUMS WHERE N > 4 ORDER BY 1", {"1", "3", nullptr}},
-                    QueryCase{"SELECT N FROM TAGS INTERSECT SELECT N FROM NUMS WHERE N < 6 ORDER BY 1 DESC", {"5", "3", "1"}},
-                    QueryCase{"SELECT N FROM TAGS WHERE N < 4 UNION ALL SELECT N FROM TAGS WHERE N < 4", {"3", "1", "3", "1"}},
-                    QueryCase{"SELECT N FROM NUMS WHERE N > 6 OR N IS NULL ORDER BY N", {"7", "9", nullptr}},
-                    QueryCase{"SELECT N FROM NUMS WHERE N > 6 OR N IS NULL ORDER BY N DESC", {nullptr, "9", "7"}},
-                    QueryCase{"SELECT N FROM NUMS WHERE N > 6 OR N IS NULL ORDER BY N NULLS FIRST", {nullptr, "7", "9"}},
-                    // LIKE is case-sensitive, as in Oracle.
-                    QueryCase{"SELECT NAME FROM NUMS WHERE NAME LIKE 'th%'", {"three"}},
-                    QueryCase{"SELECT NAME FROM NUMS WHERE NAME LIKE 'TH%'", {"THREE"}},
-                    QueryCase{"SELECT NAME FROM NUMS WHERE UPPER(NAME) LIKE 'TH%' ORDER BY NAME", {"THREE", "three"}},
-                    QueryCase{"SELECT NAME FROM NUMS WHERE NAME = ''", {}},
-                    QueryCase{"SELECT NAME FROM NUMS WHERE N BETWEEN 2 AND 4 ORDER BY NAME", {"THREE", "three"}},
-                    QueryCase{"SELECT DECODE(N, 1, 'one', 5, 'five', 'many') FROM NUMS WHERE N < 6 ORDER BY N",
-                              {"one", "many", "many", "five"}},
-                    QueryCase{"SELECT N || ':' || NAME FROM NUMS WHERE N IS NULL", {":none"}},
-                    QueryCase{"SELECT SUM(N) / COUNT(N) FROM NUMS", {"4.66666666666667"}}));
+    testing::Values(
+        QueryCase{"SELECT N FROM NUMS MINUS SELECT N FROM NUMS WHERE N > 4 ORDER BY 1", {"1", "3", nullptr}},
+        QueryCase{"SELECT N FROM TAGS INTERSECT SELECT N FROM NUMS WHERE N < 6 ORDER BY 1 DESC",
+                  {"5", "3", "1"}},
+        QueryCase{"SELECT N FROM TAGS WHERE N < 4 UNION ALL SELECT N FROM TAGS WHERE N < 4",
+                  {"3", "1", "3", "1"}},
+        QueryCase{"SELECT N FROM NUMS WHERE N > 6 OR N IS NULL ORDER BY N", {"7", "9", nullptr}},
+        QueryCase{"SELECT N FROM NUMS WHERE N > 6 OR N IS NULL ORDER BY N DESC", {nullptr, "9", "7"}},
+        QueryCase{"SELECT N FROM NUMS WHERE N > 6 OR N IS NULL ORDER BY N NULLS FIRST", {nullptr, "7", "9"}},
+        // LIKE is case-sensitive, as in Oracle.
+        QueryCase{"SELECT NAME FROM NUMS WHERE NAME LIKE 'th%'", {"three"}},
+        QueryCase{"SELECT NAME FROM NUMS WHERE NAME LIKE 'TH%'", {"THREE"}},
+        QueryCase{"SELECT NAME FROM NUMS WHERE UPPER(NAME) LIKE 'TH%' ORDER BY NAME", {"THREE", "three"}},
+        QueryCase{"SELECT NAME FROM NUMS WHERE NAME = ''", {}},
+        QueryCase{"SELECT NAME FROM NUMS WHERE N BETWEEN 2 AND 4 ORDER BY NAME", {"THREE", "three"}},
+        QueryCase{"SELECT DECODE(N, 1, 'one', 5, 'five', 'many') FROM NUMS WHERE N < 6 ORDER BY N",
+                  {"one", "many", "many", "five"}},
+        QueryCase{"SELECT N || ':' || NAME FROM NUMS WHERE N IS NULL", {":none"}},
+        QueryCase{"SELECT SUM(N) / COUNT(N) FROM NUMS", {"4.66666666666667"}}));
 
 TEST_F(Numbers, RowsChangedUnderARownumLimit) {
     session.Exec("DELETE FROM NUMS WHERE N IS NOT NULL AND ROWNUM <= 2");
-    EXPECT_EQ(session.Query("SELECT N FROM NUMS WHERE N IS NOT NULL"), MakeRows({{"9"}, {"1"}, {"7"}, {"3"}}));
+    EXPECT_EQ(session.Query("SELECT N FROM NUMS WHERE N IS NOT NULL"),
+              MakeRows({{"9"}, {"1"}, {"7"}, {"3"}}));
     session.Exec("UPDATE NUMS SET N = N + 100 WHERE ROWNUM <= 1");
     EXPECT_EQ(session.Query("SELECT N FROM NUMS WHERE ROWNUM <= 1"), MakeRows({{"109"}}));
 }
@@ -94,7 +100,7 @@ TEST_F(Numbers, ForUpdateHidesTheRowid) {
     ASSERT_EQ(sqlite3_prepare_v2(session.db(), t.sqlite[0].c_str(), -1, &stmt, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_count(stmt), 3);
-    EXPECT_EQ(sqlite3_column_int64(stmt, 2), 3);  // the third row inserted
+    EXPECT_EQ(sqlite3_column_int64(stmt, 2), 3); // the third row inserted
     sqlite3_finalize(stmt);
 }
 
@@ -117,8 +123,10 @@ TEST(GeneratorTexts, RunWithOraclesEffects) {
               MakeRows({{"small"}, {"big"}}));
     EXPECT_EQ(s.Query("SELECT ID FROM T WHERE ID = 5 UNION SELECT ID FROM T WHERE ID > 4 ORDER BY ID"),
               MakeRows({{"5"}, {"6"}}));
-    EXPECT_EQ(s.Query("SELECT ID FROM T WHERE ID = 5 UNION ALL SELECT ID FROM T WHERE ID = 5"), MakeRows({{"5"}, {"5"}}));
-    EXPECT_EQ(s.Query("SELECT N FROM T WHERE (ID > 0) AND ROWNUM <= 1  ORDER BY N FOR UPDATE"), MakeRows({{"five"}}));
+    EXPECT_EQ(s.Query("SELECT ID FROM T WHERE ID = 5 UNION ALL SELECT ID FROM T WHERE ID = 5"),
+              MakeRows({{"5"}, {"5"}}));
+    EXPECT_EQ(s.Query("SELECT N FROM T WHERE (ID > 0) AND ROWNUM <= 1  ORDER BY N FOR UPDATE"),
+              MakeRows({{"five"}}));
     s.Exec("LOCK TABLE T IN EXCLUSIVE MODE");
     s.Exec("DELETE FROM T WHERE ID = :1 AND N = :2", {{"1", "6"}, {"2", "SIX"}});
     s.Exec("DELETE FROM T WHERE ID = 5");
@@ -130,8 +138,9 @@ TEST(GeneratorTexts, RunWithOraclesEffects) {
 
     // Large objects: empty LOBs in place of placeholders, the rowid of the changed row back.
     s.Exec("CREATE TABLE L(ID NUMBER(38), B BLOB, C CLOB) LOB (B, C) STORE AS (ENABLE STORAGE IN ROW CACHE)");
-    Outcome inserted = s.Run("INSERT INTO L (ID, B, C) VALUES(:1, EMPTY_BLOB(), EMPTY_CLOB()) RETURNING B, C INTO :2, :3",
-                             {{"1", "1"}});
+    Outcome inserted =
+        s.Run("INSERT INTO L (ID, B, C) VALUES(:1, EMPTY_BLOB(), EMPTY_CLOB()) RETURNING B, C INTO :2, :3",
+              {{"1", "1"}});
     ASSERT_TRUE(inserted.ok) << inserted.message;
     EXPECT_EQ(inserted.changedRowids, std::vector<long long>{1});
     EXPECT_EQ(s.Raw("SELECT typeof(B), length(B), typeof(C), length(C) FROM L"),
@@ -142,7 +151,8 @@ TEST(GeneratorTexts, RunWithOraclesEffects) {
     EXPECT_EQ(updated.changedRowids, std::vector<long long>{1});
     EXPECT_EQ(s.Query("SELECT ID FROM L WHERE B IS NOT NULL AND C IS NOT NULL"), MakeRows({{"2"}}));
 
-    s.Exec("CREATE GLOBAL TEMPORARY TABLE G(ID NUMBER(38) NOT NULL, N VARCHAR2(32 CHAR)) ON COMMIT PRESERVE ROWS");
+    s.Exec("CREATE GLOBAL TEMPORARY TABLE G(ID NUMBER(38) NOT NULL, N VARCHAR2(32 CHAR)) ON COMMIT PRESERVE "
+           "ROWS");
     s.Exec("INSERT INTO G (ID, N) VALUES(:1, :2) ", {{"1", "1"}, {"2", "x"}});
     EXPECT_EQ(s.Query("SELECT N FROM G"), MakeRows({{"x"}}));
 }
@@ -150,14 +160,15 @@ TEST(GeneratorTexts, RunWithOraclesEffects) {
 struct Violation {
     const char* statement;
     int oraCode;
-    const char* message;  // the whole text SQLite reports, nullptr: not checked
+    const char* message; // the whole text SQLite reports, nullptr: not checked
 };
 
 class Constraint : public testing::TestWithParam<Violation> {
 protected:
     void SetUp() override {
-        session.Exec("CREATE TABLE \"Box\" (B5 VARCHAR2(5 BYTE), C3 VARCHAR2(3 CHAR), P VARCHAR2(3), "
-                     "N NUMBER, N3 NUMBER(3), N52 NUMBER(5,2), I INTEGER, F FLOAT, D DATE, K NUMBER NOT NULL)");
+        session.Exec(
+            "CREATE TABLE \"Box\" (B5 VARCHAR2(5 BYTE), C3 VARCHAR2(3 CHAR), P VARCHAR2(3), "
+            "N NUMBER, N3 NUMBER(3), N52 NUMBER(5,2), I INTEGER, F FLOAT, D DATE, K NUMBER NOT NULL)");
         session.Exec("INSERT INTO \"Box\" (K) VALUES (1)");
     }
     SqlTestSession session;
@@ -196,13 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
         Violation{"INSERT INTO \"Box\" (K, N) VALUES (1, EMPTY_BLOB())", 932, nullptr}));
 
 TEST_F(Constraint, ValuesThatFitAreStored) {
-    session.Exec("INSERT INTO \"Box\" (K, B5, C3, P, N, N3, N52, I, F, D) VALUES (2, 'abcde', 'äöü', 12, ' 7 ', 999, "
-                 "999.99, -5, 2.5, TO_DATE('2021-02-28', 'YYYY-MM-DD'))");
+    session.Exec(
+        "INSERT INTO \"Box\" (K, B5, C3, P, N, N3, N52, I, F, D) VALUES (2, 'abcde', 'äöü', 12, ' 7 ', 999, "
+        "999.99, -5, 2.5, TO_DATE('2021-02-28', 'YYYY-MM-DD'))");
     EXPECT_EQ(session.Query("SELECT B5, C3, P, N, N3, N52, I, F, D FROM \"Box\" WHERE K = 2"),
               MakeRows({{"abcde", "äöü", "12", "7", "999", "999.99", "-5", "2.5", "2021-02-28 00:00:00"}}));
     Outcome missing = session.Run("INSERT INTO \"Box\" (B5) VALUES ('a')");
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "NOT NULL constraint failed: Box.K");  // the OCI layer reports ORA-01400
+    EXPECT_EQ(missing.message, "NOT NULL constraint failed: Box.K"); // the OCI layer reports ORA-01400
 }
 
 TEST(Ddl, NamesAreCheckedAcrossTemporaryTablesAndIndexes) {
@@ -222,19 +234,22 @@ TEST(Ddl, NamesAreCheckedAcrossTemporaryTablesAndIndexes) {
     EXPECT_EQ(s.Run("CREATE INDEX T_AB2 ON T (a, b)").oraCode, 1408);
     Outcome missing = s.Run("LOCK TABLE NOPE IN EXCLUSIVE MODE");
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "no such table: NOPE");  // the OCI layer reports ORA-00942
+    EXPECT_EQ(missing.message, "no such table: NOPE"); // the OCI layer reports ORA-00942
 }
 
 TEST(Ddl, ViewsAndQuotedNames) {
     SqlTestSession s;
     s.Exec("CREATE TABLE \"Mixed Case\" (\"Col\" NUMBER, plain VARCHAR2(5))");
     s.Exec("INSERT INTO \"Mixed Case\" VALUES (1, 'a')");
-    s.Exec("CREATE OR REPLACE VIEW V AS SELECT \"Col\" * 2 AS DOUBLED, PLAIN || '!' AS SHOUT FROM \"Mixed Case\"");
-    s.Exec("CREATE OR REPLACE VIEW V AS SELECT \"Col\" * 3 AS DOUBLED, PLAIN || '!' AS SHOUT FROM \"Mixed Case\"");
+    s.Exec("CREATE OR REPLACE VIEW V AS SELECT \"Col\" * 2 AS DOUBLED, PLAIN || '!' AS SHOUT FROM \"Mixed "
+           "Case\"");
+    s.Exec("CREATE OR REPLACE VIEW V AS SELECT \"Col\" * 3 AS DOUBLED, PLAIN || '!' AS SHOUT FROM \"Mixed "
+           "Case\"");
     EXPECT_EQ(s.Query("SELECT doubled, shout FROM v"), MakeRows({{"3", "a!"}}));
-    EXPECT_EQ(s.Query("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME LIKE '%'"), MakeRows({{"Mixed Case"}}));
+    EXPECT_EQ(s.Query("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME LIKE '%'"),
+              MakeRows({{"Mixed Case"}}));
     s.Exec("DROP VIEW V");
 }
 
-}  // namespace
-}  // namespace ociemu::sql::test
+} // namespace
+} // namespace ociemu::sql::test

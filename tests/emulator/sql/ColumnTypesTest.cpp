@@ -9,8 +9,8 @@ namespace ociemu::sql::test {
 namespace {
 
 struct DescribeCase {
-    const char* oracleType;  // as written in CREATE TABLE
-    const char* declared;    // the SQLite declared type written for it
+    const char* oracleType; // as written in CREATE TABLE
+    const char* declared;   // the SQLite declared type written for it
     unsigned short dataType, dataSize;
     short precision;
     signed char scale;
@@ -44,20 +44,21 @@ TEST_P(DescribeType, AsOciDescribesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, DescribeType,
-    testing::Values(DescribeCase{"VARCHAR2(10)", "VARCHAR2(10 BYTE)", SQLT_CHR, 10, 0, 0, 10, "VARCHAR2"},
-                    DescribeCase{"VARCHAR2(32 BYTE)", "VARCHAR2(32 BYTE)", SQLT_CHR, 32, 0, 0, 32, "VARCHAR2"},
-                    DescribeCase{"VARCHAR2(10 CHAR)", "VARCHAR2(10 CHAR)", SQLT_CHR, 40, 0, 0, 10, "VARCHAR2"},
-                    DescribeCase{"VARCHAR2(2000 CHAR)", "VARCHAR2(2000 CHAR)", SQLT_CHR, 4000, 0, 0, 2000, "VARCHAR2"},
-                    DescribeCase{"NUMBER", "NUMBER", SQLT_NUM, 22, 0, -127, 0, "NUMBER"},
-                    DescribeCase{"NUMBER(38)", "NUMBER(38)", SQLT_NUM, 22, 38, 0, 0, "NUMBER"},
-                    DescribeCase{"NUMBER(9,2)", "NUMBER(9,2)", SQLT_NUM, 22, 9, 2, 0, "NUMBER"},
-                    DescribeCase{"INTEGER", "NUMBER(*,0)", SQLT_NUM, 22, 38, 0, 0, "NUMBER"},
-                    DescribeCase{"FLOAT", "FLOAT", SQLT_NUM, 22, 126, -127, 0, "FLOAT"},
-                    DescribeCase{"FLOAT(63)", "FLOAT(63)", SQLT_NUM, 22, 63, -127, 0, "FLOAT"},
-                    DescribeCase{"DATE", "DATE", SQLT_DAT, 7, 0, 0, 0, "DATE"},
-                    DescribeCase{"BLOB", "BLOB", SQLT_BLOB, 4000, 0, 0, 0, "BLOB"},
-                    DescribeCase{"CLOB", "CLOB", SQLT_CLOB, 4000, 0, 0, 0, "CLOB"},
-                    DescribeCase{"TIMESTAMP(6)", "TIMESTAMP(6)", SQLT_TIMESTAMP, 11, 0, 6, 0, "TIMESTAMP(6)"}));
+    testing::Values(
+        DescribeCase{"VARCHAR2(10)", "VARCHAR2(10 BYTE)", SQLT_CHR, 10, 0, 0, 10, "VARCHAR2"},
+        DescribeCase{"VARCHAR2(32 BYTE)", "VARCHAR2(32 BYTE)", SQLT_CHR, 32, 0, 0, 32, "VARCHAR2"},
+        DescribeCase{"VARCHAR2(10 CHAR)", "VARCHAR2(10 CHAR)", SQLT_CHR, 40, 0, 0, 10, "VARCHAR2"},
+        DescribeCase{"VARCHAR2(2000 CHAR)", "VARCHAR2(2000 CHAR)", SQLT_CHR, 4000, 0, 0, 2000, "VARCHAR2"},
+        DescribeCase{"NUMBER", "NUMBER", SQLT_NUM, 22, 0, -127, 0, "NUMBER"},
+        DescribeCase{"NUMBER(38)", "NUMBER(38)", SQLT_NUM, 22, 38, 0, 0, "NUMBER"},
+        DescribeCase{"NUMBER(9,2)", "NUMBER(9,2)", SQLT_NUM, 22, 9, 2, 0, "NUMBER"},
+        DescribeCase{"INTEGER", "NUMBER(*,0)", SQLT_NUM, 22, 38, 0, 0, "NUMBER"},
+        DescribeCase{"FLOAT", "FLOAT", SQLT_NUM, 22, 126, -127, 0, "FLOAT"},
+        DescribeCase{"FLOAT(63)", "FLOAT(63)", SQLT_NUM, 22, 63, -127, 0, "FLOAT"},
+        DescribeCase{"DATE", "DATE", SQLT_DAT, 7, 0, 0, 0, "DATE"},
+        DescribeCase{"BLOB", "BLOB", SQLT_BLOB, 4000, 0, 0, 0, "BLOB"},
+        DescribeCase{"CLOB", "CLOB", SQLT_CLOB, 4000, 0, 0, 0, "CLOB"},
+        DescribeCase{"TIMESTAMP(6)", "TIMESTAMP(6)", SQLT_TIMESTAMP, 11, 0, 6, 0, "TIMESTAMP(6)"}));
 
 TEST(DescribeDeclaredType, StringLiteralsAreChar) {
     ColumnDescription d;
@@ -67,7 +68,8 @@ TEST(DescribeDeclaredType, StringLiteralsAreChar) {
 }
 
 TEST(DescribeDeclaredType, RefusesWhatCreateTableDoesNotWrite) {
-    for (const char* declared : {"", "TEXT", "INTEGER", "NUM", "VARCHAR2", "VARCHAR2(x)", "NUMBER(3", "DATE(3)"}) {
+    for (const char* declared :
+         {"", "TEXT", "INTEGER", "NUM", "VARCHAR2", "VARCHAR2(x)", "NUMBER(3", "DATE(3)"}) {
         ColumnDescription d;
         EXPECT_FALSE(DescribeDeclaredType(declared, d)) << declared;
     }
@@ -84,5 +86,5 @@ TEST(DeclaredTypes, GiveTheStorageAffinity) {
     EXPECT_EQ(rows, MakeRows({{"text", "integer", "real", "text", "blob", "text"}})) << Show(rows);
 }
 
-}  // namespace
-}  // namespace ociemu::sql::test
+} // namespace
+} // namespace ociemu::sql::test

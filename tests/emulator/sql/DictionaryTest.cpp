@@ -20,21 +20,24 @@ std::string TablesQuery(const std::string& pattern) {
     return "SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME LIKE '" + Escaped(pattern) + "'";
 }
 std::string ProbeQuery(const std::string& table, const std::string& columns) {
-    return std::string("SELECT") + (columns.empty() ? " *" : " " + columns) + " FROM " + table + " WHERE 0 = 1";
+    return std::string("SELECT") + (columns.empty() ? " *" : " " + columns) + " FROM " + table +
+           " WHERE 0 = 1";
 }
 std::string ColumnsQuery(const std::string& table, const std::string& column = "") {
-    std::string sql = "SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, CHAR_LENGTH FROM USER_TAB_COLUMNS WHERE TABLE_NAME = '" +
-                      Escaped(table) + "'";
+    std::string sql =
+        "SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, CHAR_LENGTH FROM USER_TAB_COLUMNS WHERE TABLE_NAME = '" +
+        Escaped(table) + "'";
     if (!column.empty())
         sql += " AND COLUMN_NAME = '" + Escaped(column) + "'";
     return sql;
 }
 std::string IndexesQuery(const std::string& table, const std::string& index = "") {
-    std::string sql =
-        "SELECT USER_INDEXES.INDEX_NAME, USER_INDEXES.UNIQUENESS, COLUMN_NAME FROM USER_IND_COLUMNS INNER JOIN "
-        "USER_INDEXES ON USER_IND_COLUMNS.TABLE_NAME = USER_INDEXES.TABLE_NAME AND USER_IND_COLUMNS.INDEX_NAME = "
-        "USER_INDEXES.INDEX_NAME WHERE USER_INDEXES.TABLE_NAME='" +
-        Escaped(table) + "'";
+    std::string sql = "SELECT USER_INDEXES.INDEX_NAME, USER_INDEXES.UNIQUENESS, COLUMN_NAME FROM "
+                      "USER_IND_COLUMNS INNER JOIN "
+                      "USER_INDEXES ON USER_IND_COLUMNS.TABLE_NAME = USER_INDEXES.TABLE_NAME AND "
+                      "USER_IND_COLUMNS.INDEX_NAME = "
+                      "USER_INDEXES.INDEX_NAME WHERE USER_INDEXES.TABLE_NAME='" +
+                      Escaped(table) + "'";
     if (!index.empty())
         sql += " AND USER_INDEXES.INDEX_NAME = '" + Escaped(index) + "'";
     return sql + " ORDER BY USER_INDEXES.INDEX_NAME ASC, COLUMN_POSITION ASC";
@@ -48,14 +51,16 @@ Rows Sorted(Rows rows) {
 class Dictionary : public testing::Test {
 protected:
     void SetUp() override {
-        session.Exec("CREATE TABLE EVERY_TYPE (ID NUMBER(38) NOT NULL, N32 VARCHAR2(32 BYTE), NB VARCHAR2(40 BYTE), "
-                     "W VARCHAR2(10 CHAR), WIDE VARCHAR2(1001 CHAR), PLAIN VARCHAR2(7), NUM NUMBER, NUM9 NUMBER(9), "
-                     "NUM92 NUMBER(9,2), INTG INTEGER, F FLOAT, D DATE, B BLOB, C CLOB, TS TIMESTAMP(6), "
-                     "CONSTRAINT EVERY_TYPE_PK PRIMARY KEY (ID)) LOB (B, C) STORE AS (ENABLE STORAGE IN ROW CACHE)");
+        session.Exec(
+            "CREATE TABLE EVERY_TYPE (ID NUMBER(38) NOT NULL, N32 VARCHAR2(32 BYTE), NB VARCHAR2(40 BYTE), "
+            "W VARCHAR2(10 CHAR), WIDE VARCHAR2(1001 CHAR), PLAIN VARCHAR2(7), NUM NUMBER, NUM9 NUMBER(9), "
+            "NUM92 NUMBER(9,2), INTG INTEGER, F FLOAT, D DATE, B BLOB, C CLOB, TS TIMESTAMP(6), "
+            "CONSTRAINT EVERY_TYPE_PK PRIMARY KEY (ID)) LOB (B, C) STORE AS (ENABLE STORAGE IN ROW CACHE)");
         session.Exec("CREATE INDEX EVERY_TYPE_D ON EVERY_TYPE (D, ID, NUM)");
         session.Exec("CREATE TABLE KEYS (A NUMBER PRIMARY KEY, B VARCHAR2(5) UNIQUE, C NUMBER)");
         session.Exec("CREATE TABLE \"IT'S\" (\"A'B\" VARCHAR2(3))");
-        session.Exec("CREATE GLOBAL TEMPORARY TABLE SCRATCH (K NUMBER(10), V VARCHAR2(20 CHAR)) ON COMMIT PRESERVE ROWS");
+        session.Exec("CREATE GLOBAL TEMPORARY TABLE SCRATCH (K NUMBER(10), V VARCHAR2(20 CHAR)) ON COMMIT "
+                     "PRESERVE ROWS");
         session.Exec("CREATE UNIQUE INDEX SCRATCH_K ON SCRATCH (K)");
         // The emulator's and SQLite's own tables.
         session.Raw("CREATE TABLE \"OCIEMU$USERS\" (NAME TEXT)");
@@ -107,9 +112,10 @@ TEST_F(Dictionary, ColumnsOfOneColumnAndOfQuotedNames) {
 }
 
 TEST_F(Dictionary, PrecisionScaleNullabilityAndPositions) {
-    Rows rows = session.Query("SELECT COLUMN_NAME, DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID FROM USER_TAB_COLUMNS "
-                              "WHERE TABLE_NAME = 'EVERY_TYPE' AND COLUMN_NAME IN ('ID', 'N32', 'NUM', 'NUM9', 'NUM92', "
-                              "'INTG', 'F', 'TS') ORDER BY COLUMN_ID");
+    Rows rows = session.Query(
+        "SELECT COLUMN_NAME, DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID FROM USER_TAB_COLUMNS "
+        "WHERE TABLE_NAME = 'EVERY_TYPE' AND COLUMN_NAME IN ('ID', 'N32', 'NUM', 'NUM9', 'NUM92', "
+        "'INTG', 'F', 'TS') ORDER BY COLUMN_ID");
     EXPECT_EQ(rows, MakeRows({{"ID", "38", "0", "N", "1"},
                               {"N32", nullptr, nullptr, "Y", "2"},
                               {"NUM", nullptr, nullptr, "Y", "7"},
@@ -122,8 +128,9 @@ TEST_F(Dictionary, PrecisionScaleNullabilityAndPositions) {
 }
 
 TEST_F(Dictionary, NumbersComeOutAsIntegers) {
-    Rows rows = session.Raw("SELECT DISTINCT typeof(DATA_LENGTH), typeof(CHAR_LENGTH), typeof(COLUMN_ID) FROM "
-                            "USER_TAB_COLUMNS WHERE TABLE_NAME = 'EVERY_TYPE'");
+    Rows rows =
+        session.Raw("SELECT DISTINCT typeof(DATA_LENGTH), typeof(CHAR_LENGTH), typeof(COLUMN_ID) FROM "
+                    "USER_TAB_COLUMNS WHERE TABLE_NAME = 'EVERY_TYPE'");
     EXPECT_EQ(rows, MakeRows({{"integer", "integer", "integer"}})) << Show(rows);
     rows = session.Raw("SELECT DISTINCT typeof(COLUMN_POSITION) FROM USER_IND_COLUMNS");
     EXPECT_EQ(rows, MakeRows({{"integer"}})) << Show(rows);
@@ -136,7 +143,8 @@ TEST_F(Dictionary, IndexesInKeyOrder) {
                               {"EVERY_TYPE_D", "NONUNIQUE", "NUM"},
                               {"EVERY_TYPE_PK", "UNIQUE", "ID"}}))
         << Show(rows);
-    EXPECT_EQ(session.Query(IndexesQuery("EVERY_TYPE", "EVERY_TYPE_PK")), MakeRows({{"EVERY_TYPE_PK", "UNIQUE", "ID"}}));
+    EXPECT_EQ(session.Query(IndexesQuery("EVERY_TYPE", "EVERY_TYPE_PK")),
+              MakeRows({{"EVERY_TYPE_PK", "UNIQUE", "ID"}}));
     EXPECT_EQ(session.Query(IndexesQuery("SCRATCH")), MakeRows({{"SCRATCH_K", "UNIQUE", "K"}}));
     EXPECT_EQ(session.Query(IndexesQuery("NO_SUCH_TABLE")), Rows{});
 }
@@ -181,5 +189,5 @@ TEST_F(Dictionary, FollowsSchemaChanges) {
     EXPECT_EQ(Sorted(session.Query(TablesQuery("%"))), MakeRows({{"EVERY_TYPE"}, {"KEYS"}}));
 }
 
-}  // namespace
-}  // namespace ociemu::sql::test
+} // namespace
+} // namespace ociemu::sql::test

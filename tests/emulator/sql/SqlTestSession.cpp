@@ -11,7 +11,8 @@ Value ColumnValue(sqlite3_stmt* stmt, int i) {
     if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
         return std::nullopt;
     const unsigned char* text = sqlite3_column_text(stmt, i);
-    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
 }
 
 int OraCodeOf(const std::string& message) {
@@ -20,7 +21,7 @@ int OraCodeOf(const std::string& message) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 SqlTestSession::SqlTestSession(const std::string& path, const std::string& schema) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK)
@@ -29,7 +30,9 @@ SqlTestSession::SqlTestSession(const std::string& path, const std::string& schem
     InstallDialect(db_, schema);
 }
 
-SqlTestSession::~SqlTestSession() { sqlite3_close(db_); }
+SqlTestSession::~SqlTestSession() {
+    sqlite3_close(db_);
+}
 
 Outcome SqlTestSession::Run(const std::string& oracleSql, const Binds& binds) {
     Outcome outcome;
@@ -52,7 +55,8 @@ Outcome SqlTestSession::Run(const std::string& oracleSql, const Binds& binds) {
                     continue;
                 sqlite3_bind_text(stmt, index, bound->second->c_str(), -1, SQLITE_TRANSIENT);
             }
-            const bool returning = !translation.returningColumns.empty() && &sql == &translation.sqlite.front();
+            const bool returning =
+                !translation.returningColumns.empty() && &sql == &translation.sqlite.front();
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
                 if (returning) {
                     outcome.changedRowids.push_back(sqlite3_column_int64(stmt, 0));
@@ -83,7 +87,9 @@ Rows SqlTestSession::Query(const std::string& oracleSql, const Binds& binds) {
     return outcome.rows;
 }
 
-void SqlTestSession::Exec(const std::string& oracleSql, const Binds& binds) { Query(oracleSql, binds); }
+void SqlTestSession::Exec(const std::string& oracleSql, const Binds& binds) {
+    Query(oracleSql, binds);
+}
 
 Rows SqlTestSession::Raw(const std::string& sqliteSql) {
     Rows rows;
@@ -128,4 +134,4 @@ Rows MakeRows(std::initializer_list<std::initializer_list<const char*>> rows) {
     return out;
 }
 
-}  // namespace ociemu::sql::test
+} // namespace ociemu::sql::test

@@ -14,17 +14,17 @@
 
 namespace ociemu::sql::test {
 
-using Value = std::optional<std::string>;  // nullopt is NULL
+using Value = std::optional<std::string>; // nullopt is NULL
 using Row = std::vector<Value>;
 using Rows = std::vector<Row>;
-using Binds = std::map<std::string, Value>;  // by placeholder name, upper-cased, no colon
+using Binds = std::map<std::string, Value>; // by placeholder name, upper-cased, no colon
 
 struct Outcome {
     bool ok = false;
-    int oraCode = 0;        // Translate's error, or the ORA number at the start of SQLite's message
-    std::string message;    // the error text
-    Rows rows;              // rows of a query
-    std::vector<long long> changedRowids;  // rows reported by RETURNING rowid
+    int oraCode = 0;     // Translate's error, or the ORA number at the start of SQLite's message
+    std::string message; // the error text
+    Rows rows;           // rows of a query
+    std::vector<long long> changedRowids; // rows reported by RETURNING rowid
 };
 
 class SqlTestSession {
@@ -48,6 +48,6 @@ private:
 };
 
 std::string Show(const Rows& rows);
-Rows MakeRows(std::initializer_list<std::initializer_list<const char*>> rows);  // nullptr is NULL
+Rows MakeRows(std::initializer_list<std::initializer_list<const char*>> rows); // nullptr is NULL
 
-}  // namespace ociemu::sql::test
+} // namespace ociemu::sql::test

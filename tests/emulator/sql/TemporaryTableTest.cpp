@@ -47,7 +47,7 @@ TEST_F(TemporaryTables, RowsArePrivateToTheirSession) {
     a->Exec("CREATE GLOBAL TEMPORARY TABLE TT (ID NUMBER(10), N VARCHAR2(5)) ON COMMIT PRESERVE ROWS");
     a->Exec("INSERT INTO TT VALUES (1, 'a')");
     a->Exec("INSERT INTO TT VALUES (2, 'a')");
-    EXPECT_EQ(Count(*b, "TT"), "0");  // the definition is there, the rows are not
+    EXPECT_EQ(Count(*b, "TT"), "0"); // the definition is there, the rows are not
     b->Exec("INSERT INTO TT VALUES (3, 'b')");
     EXPECT_EQ(a->Query("SELECT ID FROM TT ORDER BY ID"), MakeRows({{"1"}, {"2"}}));
     EXPECT_EQ(b->Query("SELECT ID, N FROM TT"), MakeRows({{"3", "b"}}));
@@ -61,7 +61,8 @@ TEST_F(TemporaryTables, RowsArePrivateToTheirSession) {
 }
 
 TEST_F(TemporaryTables, EverySessionSeesTheDefinitionInTheDictionary) {
-    a->Exec("CREATE GLOBAL TEMPORARY TABLE TT (ID NUMBER(10) NOT NULL, N VARCHAR2(5 CHAR)) ON COMMIT PRESERVE ROWS");
+    a->Exec("CREATE GLOBAL TEMPORARY TABLE TT (ID NUMBER(10) NOT NULL, N VARCHAR2(5 CHAR)) ON COMMIT "
+            "PRESERVE ROWS");
     a->Exec("CREATE INDEX TT_N ON TT (N)");
     EXPECT_EQ(b->Query("SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, CHAR_LENGTH FROM USER_TAB_COLUMNS WHERE "
                        "TABLE_NAME = 'TT'"),
@@ -73,15 +74,17 @@ TEST_F(TemporaryTables, EverySessionSeesTheDefinitionInTheDictionary) {
 }
 
 TEST_F(TemporaryTables, ConstraintsHoldInEverySession) {
-    a->Exec("CREATE GLOBAL TEMPORARY TABLE TT (ID NUMBER(3) NOT NULL, N VARCHAR2(2), CONSTRAINT TT_PK PRIMARY KEY (ID)) "
+    a->Exec("CREATE GLOBAL TEMPORARY TABLE TT (ID NUMBER(3) NOT NULL, N VARCHAR2(2), CONSTRAINT TT_PK "
+            "PRIMARY KEY (ID)) "
             "ON COMMIT PRESERVE ROWS");
     b->Exec("INSERT INTO TT VALUES (1, 'ok')");
     Outcome tooLong = b->Run("INSERT INTO TT VALUES (2, 'abc')");
-    EXPECT_EQ(tooLong.message, "ORA-12899: value too large for column \"SCOTT\".\"TT\".\"N\" (actual: 3, maximum: 2)");
+    EXPECT_EQ(tooLong.message,
+              "ORA-12899: value too large for column \"SCOTT\".\"TT\".\"N\" (actual: 3, maximum: 2)");
     Outcome duplicate = b->Run("INSERT INTO TT VALUES (1, 'no')");
     EXPECT_FALSE(duplicate.ok);
     EXPECT_EQ(duplicate.message, "UNIQUE constraint failed: TT.ID");
-    EXPECT_TRUE(a->Run("INSERT INTO TT VALUES (1, 'ok')").ok);  // another session's rows do not collide
+    EXPECT_TRUE(a->Run("INSERT INTO TT VALUES (1, 'ok')").ok); // another session's rows do not collide
 }
 
 TEST_F(TemporaryTables, DefinitionChangesReachOtherSessions) {
@@ -121,5 +124,5 @@ TEST_F(TemporaryTables, CopiesSurviveARollback) {
     EXPECT_EQ(Count(*b, "TT"), "1");
 }
 
-}  // namespace
-}  // namespace ociemu::sql::test
+} // namespace
+} // namespace ociemu::sql::test

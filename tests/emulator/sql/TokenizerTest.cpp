@@ -11,12 +11,24 @@ std::string Describe(const std::vector<Token>& tokens) {
     for (const Token& t : tokens) {
         const char* kind = "";
         switch (t.kind) {
-        case TokenKind::Word: kind = "W"; break;
-        case TokenKind::QuotedIdentifier: kind = "Q"; break;
-        case TokenKind::String: kind = "S"; break;
-        case TokenKind::Number: kind = "N"; break;
-        case TokenKind::Placeholder: kind = "P"; break;
-        case TokenKind::Operator: kind = "O"; break;
+        case TokenKind::Word:
+            kind = "W";
+            break;
+        case TokenKind::QuotedIdentifier:
+            kind = "Q";
+            break;
+        case TokenKind::String:
+            kind = "S";
+            break;
+        case TokenKind::Number:
+            kind = "N";
+            break;
+        case TokenKind::Placeholder:
+            kind = "P";
+            break;
+        case TokenKind::Operator:
+            kind = "O";
+            break;
         }
         out += std::string(out.empty() ? "" : " ") + kind + (t.spaceBefore ? "_" : "") + "<" + t.text + ">";
     }
@@ -25,7 +37,7 @@ std::string Describe(const std::vector<Token>& tokens) {
 
 struct LexCase {
     const char* sql;
-    const char* tokens;  // kind, '_' when white space came before, <text>
+    const char* tokens; // kind, '_' when white space came before, <text>
 };
 
 class TokenizeCase : public testing::TestWithParam<LexCase> {};
@@ -39,18 +51,19 @@ TEST_P(TokenizeCase, YieldsTokens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, TokenizeCase,
-    testing::Values(
-        LexCase{"select a_1$#, b from t", "W<SELECT> W_<A_1$#> O<,> W_<B> W_<FROM> W_<T>"},
-        LexCase{"'it''s' 'a -- b' '/* c */'", "S<it's> S_<a -- b> S_</* c */>"},
-        LexCase{"\"Mixed Case\".\"x'y\"", "Q<Mixed Case> O<.> Q<x'y>"},
-        LexCase{"a -- comment ; 'x\nb /* ; */ c", "W<A> W_<B> W_<C>"},
-        LexCase{":1, :name, :Abc_2", "P<1> O<,> P_<NAME> O<,> P_<ABC_2>"},
-        LexCase{"':not_a_bind' \":nor_this\"", "S<:not_a_bind> Q_<:nor_this>"},
-        LexCase{"1 2.5 .5 1e3 1.5E-2 3.", "N<1> N_<2.5> N_<.5> N_<1e3> N_<1.5E-2> N_<3.>"},
-        LexCase{"a<=b>=c<>d!=e^=f~=g||h", "W<A> O<<=> W<B> O<>=> W<C> O<<>> W<D> O<!=> W<E> O<^=> W<F> O<~=> W<G> O<||> W<H>"},
-        LexCase{"N'abc' q'[it's]' Q'!a!'", "S<abc> S_<it's> S_<a>"},
-        LexCase{"nvl(x,'')", "W<NVL> O<(> W<X> O<,> S<> O<)>"},
-        LexCase{"é.ü", "W<é> O<.> W<ü>"}));
+    testing::Values(LexCase{"select a_1$#, b from t", "W<SELECT> W_<A_1$#> O<,> W_<B> W_<FROM> W_<T>"},
+                    LexCase{"'it''s' 'a -- b' '/* c */'", "S<it's> S_<a -- b> S_</* c */>"},
+                    LexCase{"\"Mixed Case\".\"x'y\"", "Q<Mixed Case> O<.> Q<x'y>"},
+                    LexCase{"a -- comment ; 'x\nb /* ; */ c", "W<A> W_<B> W_<C>"},
+                    LexCase{":1, :name, :Abc_2", "P<1> O<,> P_<NAME> O<,> P_<ABC_2>"},
+                    LexCase{"':not_a_bind' \":nor_this\"", "S<:not_a_bind> Q_<:nor_this>"},
+                    LexCase{"1 2.5 .5 1e3 1.5E-2 3.", "N<1> N_<2.5> N_<.5> N_<1e3> N_<1.5E-2> N_<3.>"},
+                    LexCase{
+                        "a<=b>=c<>d!=e^=f~=g||h",
+                        "W<A> O<<=> W<B> O<>=> W<C> O<<>> W<D> O<!=> W<E> O<^=> W<F> O<~=> W<G> O<||> W<H>"},
+                    LexCase{"N'abc' q'[it's]' Q'!a!'", "S<abc> S_<it's> S_<a>"},
+                    LexCase{"nvl(x,'')", "W<NVL> O<(> W<X> O<,> S<> O<)>"},
+                    LexCase{"é.ü", "W<é> O<.> W<ü>"}));
 
 struct LexError {
     const char* sql;
@@ -66,12 +79,13 @@ TEST_P(TokenizeError, FailsAsOracle) {
     EXPECT_EQ(error.oraCode, GetParam().oraCode) << GetParam().sql << ": " << error.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, TokenizeError,
-                         testing::Values(LexError{"select 1 from dual;", 911}, LexError{"select ? from t", 911},
-                                         LexError{"select a % b from t", 911}, LexError{"select 'abc from t", 1756},
-                                         LexError{"select \"abc from t", 1740}, LexError{"select \"\" from t", 1741},
-                                         LexError{"select 1 /* no end", 1742}, LexError{"select : from t", 1745},
-                                         LexError{"select _a from t", 911}));
+INSTANTIATE_TEST_SUITE_P(
+    Errors, TokenizeError,
+    testing::Values(LexError{"select 1 from dual;", 911}, LexError{"select ? from t", 911},
+                    LexError{"select a % b from t", 911}, LexError{"select 'abc from t", 1756},
+                    LexError{"select \"abc from t", 1740}, LexError{"select \"\" from t", 1741},
+                    LexError{"select 1 /* no end", 1742}, LexError{"select : from t", 1745},
+                    LexError{"select _a from t", 911}));
 
 TEST(Tokenizer, IdentifiersLongerThan128BytesAreTooLong) {
     std::vector<Token> tokens;
@@ -92,5 +106,5 @@ TEST(Tokenizer, ErrorTextsAreOracles) {
     EXPECT_EQ(error.message, "quoted string not properly terminated");
 }
 
-}  // namespace
-}  // namespace ociemu::sql
+} // namespace
+} // namespace ociemu::sql

@@ -13,7 +13,7 @@ namespace {
 
 struct TextCase {
     const char* oracle;
-    const char* sqlite;  // the statement written (the main one for DDL, see DdlText)
+    const char* sqlite; // the statement written (the main one for DDL, see DdlText)
 };
 
 std::string Translated(const std::string& oracle) {
@@ -29,13 +29,16 @@ std::string Translated(const std::string& oracle) {
 
 class QueryText : public testing::TestWithParam<TextCase> {};
 
-TEST_P(QueryText, IsWritten) { EXPECT_EQ(Translated(GetParam().oracle), GetParam().sqlite) << GetParam().oracle; }
+TEST_P(QueryText, IsWritten) {
+    EXPECT_EQ(Translated(GetParam().oracle), GetParam().sqlite) << GetParam().oracle;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, QueryText,
     testing::Values(
         // Names upper-cased, quoted names and literals kept, Oracle's NULL order added.
-        TextCase{"select a, b from t where a > 1 order by b", "SELECT A, B FROM T WHERE A > 1 ORDER BY B NULLS LAST"},
+        TextCase{"select a, b from t where a > 1 order by b",
+                 "SELECT A, B FROM T WHERE A > 1 ORDER BY B NULLS LAST"},
         TextCase{"SELECT \"Mixed\", 'it''s', 'Select a from b' FROM T ORDER BY 1 DESC",
                  "SELECT \"Mixed\", 'it''s', 'Select a from b' FROM T ORDER BY 1 DESC NULLS FIRST"},
         TextCase{"SELECT A FROM T ORDER BY A NULLS FIRST, B DESC NULLS LAST",
@@ -53,31 +56,37 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"SELECT D.DUMMY FROM DUAL D", "SELECT D.DUMMY FROM (SELECT 'X' AS DUMMY) D"},
         // || at the precedence of + and -, with Oracle's NULL rule; exact division.
         TextCase{"SELECT a || b || 'c', a + b || c, 'n' || 2 * 3, 1 - 2 - 3 FROM t",
-                 "SELECT OCIEMU$CONCAT(A, B, 'c'), OCIEMU$CONCAT((A + B), C), OCIEMU$CONCAT('n', 2 * 3), 1 - 2 - 3 FROM T"},
+                 "SELECT OCIEMU$CONCAT(A, B, 'c'), OCIEMU$CONCAT((A + B), C), OCIEMU$CONCAT('n', 2 * 3), 1 - "
+                 "2 - 3 FROM T"},
         TextCase{"SELECT a || b x, c FROM t", "SELECT OCIEMU$CONCAT(A, B) X, C FROM T"},
         TextCase{"SELECT a / b, a * b / (c + 1), f(a) / -t.b * 2, a / b / c FROM t",
                  "SELECT OCIEMU$DIVIDE(A, B), OCIEMU$DIVIDE(A * B, (C + 1)), OCIEMU$DIVIDE(F(A), -T.B) * 2, "
                  "OCIEMU$DIVIDE(OCIEMU$DIVIDE(A, B), C) FROM T"},
         TextCase{"SELECT TRIM(LEADING 'x' FROM a), TRIM(BOTH FROM a), TRIM(a), EXTRACT(YEAR FROM d) FROM t",
-                 "SELECT OCIEMU$TRIM('L', 'x', A), OCIEMU$TRIM('B', ' ', A), TRIM(A), OCIEMU$EXTRACT('YEAR', D) FROM T"},
+                 "SELECT OCIEMU$TRIM('L', 'x', A), OCIEMU$TRIM('B', ' ', A), TRIM(A), OCIEMU$EXTRACT('YEAR', "
+                 "D) FROM T"},
         TextCase{"SELECT CASE K WHEN 1 THEN 'a' WHEN 2 THEN 'b' ELSE NULL END AS X FROM T",
                  "SELECT CASE K WHEN 1 THEN 'a' WHEN 2 THEN 'b' ELSE NULL END AS X FROM T"},
-        TextCase{"select a from t where a ^= 1 and b ~= 2 and c != 3", "SELECT A FROM T WHERE A <> 1 AND B <> 2 AND C != 3"},
+        TextCase{"select a from t where a ^= 1 and b ~= 2 and c != 3",
+                 "SELECT A FROM T WHERE A <> 1 AND B <> 2 AND C != 3"},
         // Names SQLite reserves but Oracle does not are quoted.
         TextCase{"SELECT limit, x#, \"Limit\" FROM t", "SELECT \"LIMIT\", \"X#\", \"Limit\" FROM T"},
         // Set operations: MINUS is EXCEPT; bracketed members become derived tables.
         TextCase{"SELECT A FROM T UNION ALL SELECT B FROM U MINUS SELECT C FROM V ORDER BY 1",
                  "SELECT A FROM T UNION ALL SELECT B FROM U EXCEPT SELECT C FROM V ORDER BY 1 NULLS LAST"},
         TextCase{"(SELECT 1 FROM DUAL) UNION (SELECT 2 FROM DUAL)",
-                 "SELECT * FROM (SELECT 1 FROM (SELECT 'X' AS DUMMY) DUAL) UNION SELECT * FROM (SELECT 2 FROM (SELECT "
+                 "SELECT * FROM (SELECT 1 FROM (SELECT 'X' AS DUMMY) DUAL) UNION SELECT * FROM (SELECT 2 "
+                 "FROM (SELECT "
                  "'X' AS DUMMY) DUAL)"},
         TextCase{"WITH x AS (SELECT 1 AS a FROM dual) SELECT a FROM x INTERSECT SELECT 2 FROM dual",
-                 "WITH X AS (SELECT 1 AS A FROM (SELECT 'X' AS DUMMY) DUAL) SELECT A FROM X INTERSECT SELECT 2 FROM "
+                 "WITH X AS (SELECT 1 AS A FROM (SELECT 'X' AS DUMMY) DUAL) SELECT A FROM X INTERSECT SELECT "
+                 "2 FROM "
                  "(SELECT 'X' AS DUMMY) DUAL"},
         // ROWNUM: a plain limit where no grouping or sorting follows ...
         TextCase{"SELECT A FROM T WHERE (B = 1) AND ROWNUM <= 10 ", "SELECT A FROM T WHERE (B = 1) LIMIT 10"},
         TextCase{"SELECT * FROM T WHERE ROWNUM <= :n", "SELECT * FROM T LIMIT MAX(CAST(?1 AS INTEGER), 0)"},
-        TextCase{"SELECT a FROM t WHERE a BETWEEN 1 AND 5 AND ROWNUM < 3", "SELECT A FROM T WHERE A BETWEEN 1 AND 5 LIMIT 2"},
+        TextCase{"SELECT a FROM t WHERE a BETWEEN 1 AND 5 AND ROWNUM < 3",
+                 "SELECT A FROM T WHERE A BETWEEN 1 AND 5 LIMIT 2"},
         TextCase{"SELECT a FROM t WHERE 5 >= ROWNUM", "SELECT A FROM T LIMIT 5"},
         TextCase{"SELECT a FROM t WHERE ROWNUM = 2", "SELECT A FROM T LIMIT 0"},
         TextCase{"SELECT a FROM t WHERE ROWNUM > 0 AND b = 1", "SELECT A FROM T WHERE B = 1"},
@@ -86,28 +95,34 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"SELECT a FROM t WHERE a IN (SELECT b FROM u WHERE ROWNUM <= 2)",
                  "SELECT A FROM T WHERE A IN (SELECT B FROM U LIMIT 2)"},
         TextCase{"SELECT 1 FROM DUAL WHERE ROWNUM <= 1 UNION SELECT 2 FROM DUAL",
-                 "SELECT * FROM (SELECT 1 FROM (SELECT 'X' AS DUMMY) DUAL LIMIT 1) UNION SELECT 2 FROM (SELECT 'X' AS "
+                 "SELECT * FROM (SELECT 1 FROM (SELECT 'X' AS DUMMY) DUAL LIMIT 1) UNION SELECT 2 FROM "
+                 "(SELECT 'X' AS "
                  "DUMMY) DUAL"},
         // ... and before grouping, DISTINCT and sorting otherwise.
         TextCase{"SELECT A FROM T WHERE (B = 1) AND ROWNUM <= 10  ORDER BY A",
                  "SELECT A FROM (SELECT * FROM T WHERE (B = 1) LIMIT 10 OFFSET 0) T ORDER BY A NULLS LAST"},
-        TextCase{"SELECT COUNT(*) FROM T X WHERE ROWNUM <= 5", "SELECT COUNT(*) FROM (SELECT * FROM T X LIMIT 5 OFFSET 0) X"},
+        TextCase{"SELECT COUNT(*) FROM T X WHERE ROWNUM <= 5",
+                 "SELECT COUNT(*) FROM (SELECT * FROM T X LIMIT 5 OFFSET 0) X"},
         TextCase{"SELECT DISTINCT A FROM T1, T2 WHERE (T1.ID = T2.ID) AND ROWNUM <= 10",
-                 "SELECT DISTINCT A FROM T1, T2 WHERE (T1.rowid, T2.rowid) IN (SELECT T1.rowid, T2.rowid FROM T1, T2 "
+                 "SELECT DISTINCT A FROM T1, T2 WHERE (T1.rowid, T2.rowid) IN (SELECT T1.rowid, T2.rowid "
+                 "FROM T1, T2 "
                  "WHERE (T1.ID = T2.ID) LIMIT 10)"},
         TextCase{"SELECT ROWNUM, a FROM t", "SELECT row_number() OVER (), A FROM T"},
-        TextCase{"SELECT a, COUNT(*) FROM t GROUP BY 1, a ORDER BY 1", "SELECT A, COUNT(*) FROM T GROUP BY '1', A ORDER BY 1 NULLS LAST"},
+        TextCase{"SELECT a, COUNT(*) FROM t GROUP BY 1, a ORDER BY 1",
+                 "SELECT A, COUNT(*) FROM T GROUP BY '1', A ORDER BY 1 NULLS LAST"},
         // FOR UPDATE: the single table's rowid comes last, hidden.
         TextCase{"SELECT A FROM T WHERE (B = 1) AND ROWNUM <= 10  ORDER BY A FOR UPDATE",
-                 "SELECT A, T.rowid FROM T WHERE T.rowid IN (SELECT T.rowid FROM T WHERE (B = 1) LIMIT 10) ORDER BY A "
+                 "SELECT A, T.rowid FROM T WHERE T.rowid IN (SELECT T.rowid FROM T WHERE (B = 1) LIMIT 10) "
+                 "ORDER BY A "
                  "NULLS LAST"},
         TextCase{"SELECT * FROM scott.t x WHERE x.a = 1 FOR UPDATE OF x.a NOWAIT",
                  "SELECT *, X.rowid FROM T X WHERE X.A = 1"},
         TextCase{"SELECT a FROM t FETCH FIRST 5 ROWS ONLY", "SELECT A FROM T LIMIT 5"},
         TextCase{"SELECT a FROM t ORDER BY a OFFSET 2 ROWS FETCH NEXT 3 ROWS ONLY",
                  "SELECT A FROM T ORDER BY A NULLS LAST LIMIT 3 OFFSET 2"},
-        TextCase{"SELECT a.x FROM a INNER JOIN b ON a.id = b.id LEFT OUTER JOIN c USING (id) WHERE a.z = :z",
-                 "SELECT A.X FROM A INNER JOIN B ON A.ID = B.ID LEFT OUTER JOIN C USING (ID) WHERE A.Z = ?1"}));
+        TextCase{
+            "SELECT a.x FROM a INNER JOIN b ON a.id = b.id LEFT OUTER JOIN c USING (id) WHERE a.z = :z",
+            "SELECT A.X FROM A INNER JOIN B ON A.ID = B.ID LEFT OUTER JOIN C USING (ID) WHERE A.Z = ?1"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, QueryText,
@@ -116,25 +131,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "INSERT INTO T (A, B) VALUES (?1, EMPTY_BLOB()) RETURNING rowid"},
         TextCase{"UPDATE T SET A = :1, C = EMPTY_CLOB() WHERE K = :3 RETURNING C INTO :2",
                  "UPDATE T SET A = ?1, C = EMPTY_CLOB() WHERE K = ?2 RETURNING rowid"},
-        TextCase{"INSERT INTO T(A, B, C) VALUES (5, 'it''s',  NULL)", "INSERT INTO T (A, B, C) VALUES (5, 'it''s', NULL)"},
+        TextCase{"INSERT INTO T(A, B, C) VALUES (5, 'it''s',  NULL)",
+                 "INSERT INTO T (A, B, C) VALUES (5, 'it''s', NULL)"},
         TextCase{"INSERT INTO scott.t SELECT * FROM u", "INSERT INTO T SELECT * FROM U"},
         TextCase{"DELETE FROM T WHERE K1 = :1 AND K2 = :2", "DELETE FROM T WHERE K1 = ?1 AND K2 = ?2"},
-        TextCase{"DELETE t x WHERE ROWNUM <= 1", "DELETE FROM T AS X WHERE X.rowid IN (SELECT X.rowid FROM T X LIMIT 1)"},
+        TextCase{"DELETE t x WHERE ROWNUM <= 1",
+                 "DELETE FROM T AS X WHERE X.rowid IN (SELECT X.rowid FROM T X LIMIT 1)"},
         TextCase{"UPDATE t SET a = 1 WHERE b = 2 AND ROWNUM <= 1",
                  "UPDATE T SET A = 1 WHERE rowid IN (SELECT rowid FROM T WHERE B = 2 LIMIT 1)"},
         TextCase{"LOCK TABLE T IN EXCLUSIVE MODE", "SELECT 1 FROM T LIMIT 0"},
-        TextCase{"LOCK TABLE a, b IN ROW SHARE MODE NOWAIT", "SELECT 1 FROM A LIMIT 0\nSELECT 1 FROM B LIMIT 0"},
+        TextCase{"LOCK TABLE a, b IN ROW SHARE MODE NOWAIT",
+                 "SELECT 1 FROM A LIMIT 0\nSELECT 1 FROM B LIMIT 0"},
         TextCase{"TRUNCATE TABLE t", "DELETE FROM \"T\""},
-        TextCase{"ALTER TABLE T DROP COLUMN N", "ALTER TABLE \"T\" DROP COLUMN \"N\"\n"
-                                                 "UPDATE main.\"OCIEMU$TEMPORARY_TABLES\" SET \"DDL\" = (SELECT sql FROM "
-                                                 "temp.sqlite_master WHERE type = 'table' AND name = 'T') WHERE \"NAME\" = "
-                                                 "'T' AND \"TABLE_NAME\" = \"NAME\"\n"
-                                                 "INSERT INTO main.\"OCIEMU$TEMPORARY_TABLES\" (\"NAME\", \"TABLE_NAME\", "
-                                                 "\"DDL\") SELECT name, tbl_name, sql FROM temp.sqlite_master WHERE tbl_name "
-                                                 "= 'T' AND sql IS NOT NULL AND name NOT IN (SELECT \"NAME\" FROM "
-                                                 "main.\"OCIEMU$TEMPORARY_TABLES\")"},
-        TextCase{"DROP TABLE T CASCADE CONSTRAINTS PURGE",
-                 "DROP TABLE \"T\"\nDELETE FROM main.\"OCIEMU$TEMPORARY_TABLES\" WHERE \"TABLE_NAME\" = 'T'"}));
+        TextCase{"ALTER TABLE T DROP COLUMN N",
+                 "ALTER TABLE \"T\" DROP COLUMN \"N\"\n"
+                 "UPDATE main.\"OCIEMU$TEMPORARY_TABLES\" SET \"DDL\" = (SELECT sql FROM "
+                 "temp.sqlite_master WHERE type = 'table' AND name = 'T') WHERE \"NAME\" = "
+                 "'T' AND \"TABLE_NAME\" = \"NAME\"\n"
+                 "INSERT INTO main.\"OCIEMU$TEMPORARY_TABLES\" (\"NAME\", \"TABLE_NAME\", "
+                 "\"DDL\") SELECT name, tbl_name, sql FROM temp.sqlite_master WHERE tbl_name "
+                 "= 'T' AND sql IS NOT NULL AND name NOT IN (SELECT \"NAME\" FROM "
+                 "main.\"OCIEMU$TEMPORARY_TABLES\")"},
+        TextCase{
+            "DROP TABLE T CASCADE CONSTRAINTS PURGE",
+            "DROP TABLE \"T\"\nDELETE FROM main.\"OCIEMU$TEMPORARY_TABLES\" WHERE \"TABLE_NAME\" = 'T'"}));
 
 // The column definitions CREATE TABLE writes: Oracle's type as the declared type, and its checks.
 class DdlText : public testing::TestWithParam<TextCase> {};
@@ -152,41 +172,55 @@ TEST_P(DdlText, CreatesTable) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, DdlText,
     testing::Values(
-        TextCase{"CREATE TABLE T(ID NUMBER(38) NOT NULL, N VARCHAR2(32 BYTE))",
-                 "CREATE TABLE \"T\" (\"ID\" \"NUMBER(38)\" NOT NULL CHECK (OCIEMU$CHECK_NUMBER(\"ID\", 38, 0, 'T', "
-                 "'ID')), \"N\" \"VARCHAR2(32 BYTE)\" CHECK (OCIEMU$CHECK_VARCHAR2(\"N\", 32, 0, 'T', 'N')))"},
+        TextCase{
+            "CREATE TABLE T(ID NUMBER(38) NOT NULL, N VARCHAR2(32 BYTE))",
+            "CREATE TABLE \"T\" (\"ID\" \"NUMBER(38)\" NOT NULL CHECK (OCIEMU$CHECK_NUMBER(\"ID\", 38, 0, "
+            "'T', "
+            "'ID')), \"N\" \"VARCHAR2(32 BYTE)\" CHECK (OCIEMU$CHECK_VARCHAR2(\"N\", 32, 0, 'T', 'N')))"},
         TextCase{"CREATE TABLE T(ID NUMBER(38), D BLOB) LOB (D) STORE AS (ENABLE STORAGE IN ROW CACHE)",
-                 "CREATE TABLE \"T\" (\"ID\" \"NUMBER(38)\" CHECK (OCIEMU$CHECK_NUMBER(\"ID\", 38, 0, 'T', 'ID')), \"D\" "
+                 "CREATE TABLE \"T\" (\"ID\" \"NUMBER(38)\" CHECK (OCIEMU$CHECK_NUMBER(\"ID\", 38, 0, 'T', "
+                 "'ID')), \"D\" "
                  "\"BLOB\")"},
-        TextCase{"create table t (a integer, b float, c float(63), d number(10,2), e timestamp, f clob, "
-                 "g varchar2(5 char), h number, i date, j varchar2(7))",
-                 "CREATE TABLE \"T\" (\"A\" \"NUMBER(*,0)\" CHECK (OCIEMU$CHECK_NUMBER(\"A\", 38, 0, 'T', 'A')), \"B\" "
-                 "\"FLOAT\" CHECK (OCIEMU$CHECK_NUMBER(\"B\", 0, 0, 'T', 'B')), \"C\" \"FLOAT(63)\" CHECK "
-                 "(OCIEMU$CHECK_NUMBER(\"C\", 0, 0, 'T', 'C')), \"D\" \"NUMBER(10,2)\" CHECK (OCIEMU$CHECK_NUMBER(\"D\", "
-                 "10, 2, 'T', 'D')), \"E\" \"TIMESTAMP(6)\", \"F\" \"CLOB\", \"G\" \"VARCHAR2(5 CHAR)\" CHECK "
-                 "(OCIEMU$CHECK_VARCHAR2(\"G\", 5, 1, 'T', 'G')), \"H\" \"NUMBER\" CHECK (OCIEMU$CHECK_NUMBER(\"H\", 0, "
-                 "0, 'T', 'H')), \"I\" \"DATE\" CHECK (OCIEMU$CHECK_DATE(\"I\", 'T', 'I')), \"J\" \"VARCHAR2(7 BYTE)\" "
-                 "CHECK (OCIEMU$CHECK_VARCHAR2(\"J\", 7, 0, 'T', 'J')))"},
+        TextCase{
+            "create table t (a integer, b float, c float(63), d number(10,2), e timestamp, f clob, "
+            "g varchar2(5 char), h number, i date, j varchar2(7))",
+            "CREATE TABLE \"T\" (\"A\" \"NUMBER(*,0)\" CHECK (OCIEMU$CHECK_NUMBER(\"A\", 38, 0, 'T', 'A')), "
+            "\"B\" "
+            "\"FLOAT\" CHECK (OCIEMU$CHECK_NUMBER(\"B\", 0, 0, 'T', 'B')), \"C\" \"FLOAT(63)\" CHECK "
+            "(OCIEMU$CHECK_NUMBER(\"C\", 0, 0, 'T', 'C')), \"D\" \"NUMBER(10,2)\" CHECK "
+            "(OCIEMU$CHECK_NUMBER(\"D\", "
+            "10, 2, 'T', 'D')), \"E\" \"TIMESTAMP(6)\", \"F\" \"CLOB\", \"G\" \"VARCHAR2(5 CHAR)\" CHECK "
+            "(OCIEMU$CHECK_VARCHAR2(\"G\", 5, 1, 'T', 'G')), \"H\" \"NUMBER\" CHECK "
+            "(OCIEMU$CHECK_NUMBER(\"H\", 0, "
+            "0, 'T', 'H')), \"I\" \"DATE\" CHECK (OCIEMU$CHECK_DATE(\"I\", 'T', 'I')), \"J\" \"VARCHAR2(7 "
+            "BYTE)\" "
+            "CHECK (OCIEMU$CHECK_VARCHAR2(\"J\", 7, 0, 'T', 'J')))"},
         TextCase{"CREATE TABLE t (a NUMBER PRIMARY KEY, b DATE DEFAULT SYSDATE NOT NULL, CHECK (a > 0))",
-                 "CREATE TABLE \"T\" (\"A\" \"NUMBER\" NOT NULL PRIMARY KEY CHECK (OCIEMU$CHECK_NUMBER(\"A\", 0, 0, 'T', "
-                 "'A')), \"B\" \"DATE\" DEFAULT (SYSDATE()) NOT NULL CHECK (OCIEMU$CHECK_DATE(\"B\", 'T', 'B')), CHECK "
+                 "CREATE TABLE \"T\" (\"A\" \"NUMBER\" NOT NULL PRIMARY KEY CHECK "
+                 "(OCIEMU$CHECK_NUMBER(\"A\", 0, 0, 'T', "
+                 "'A')), \"B\" \"DATE\" DEFAULT (SYSDATE()) NOT NULL CHECK (OCIEMU$CHECK_DATE(\"B\", 'T', "
+                 "'B')), CHECK "
                  "(A > 0))"},
-        TextCase{"CREATE TABLE \"It's\" (\"Col\" VARCHAR2(3))",
-                 "CREATE TABLE \"It's\" (\"Col\" \"VARCHAR2(3 BYTE)\" CHECK (OCIEMU$CHECK_VARCHAR2(\"Col\", 3, 0, "
-                 "'It''s', 'Col')))"},
-        TextCase{"CREATE GLOBAL TEMPORARY TABLE TT(ID NUMBER(38)) ON COMMIT PRESERVE ROWS",
-                 "CREATE TEMP TABLE \"TT\" (\"ID\" \"NUMBER(38)\" CHECK (OCIEMU$CHECK_NUMBER(\"ID\", 38, 0, 'TT', "
-                 "'ID')))"},
+        TextCase{
+            "CREATE TABLE \"It's\" (\"Col\" VARCHAR2(3))",
+            "CREATE TABLE \"It's\" (\"Col\" \"VARCHAR2(3 BYTE)\" CHECK (OCIEMU$CHECK_VARCHAR2(\"Col\", 3, 0, "
+            "'It''s', 'Col')))"},
+        TextCase{
+            "CREATE GLOBAL TEMPORARY TABLE TT(ID NUMBER(38)) ON COMMIT PRESERVE ROWS",
+            "CREATE TEMP TABLE \"TT\" (\"ID\" \"NUMBER(38)\" CHECK (OCIEMU$CHECK_NUMBER(\"ID\", 38, 0, 'TT', "
+            "'ID')))"},
         TextCase{"CREATE TABLE t (a NUMBER, b NUMBER, CONSTRAINT pk_t PRIMARY KEY (a, b))",
-                 "CREATE TABLE \"T\" (\"A\" \"NUMBER\" NOT NULL CHECK (OCIEMU$CHECK_NUMBER(\"A\", 0, 0, 'T', 'A')), \"B\" "
+                 "CREATE TABLE \"T\" (\"A\" \"NUMBER\" NOT NULL CHECK (OCIEMU$CHECK_NUMBER(\"A\", 0, 0, 'T', "
+                 "'A')), \"B\" "
                  "\"NUMBER\" NOT NULL CHECK (OCIEMU$CHECK_NUMBER(\"B\", 0, 0, 'T', 'B')))"},
         TextCase{"CREATE UNIQUE INDEX I ON T(A, b)", "CREATE UNIQUE INDEX \"I\" ON \"T\" (\"A\", \"B\")"},
-        TextCase{"CREATE OR REPLACE VIEW v AS SELECT a FROM t WITH READ ONLY", "CREATE VIEW \"V\" AS SELECT A FROM T"}));
+        TextCase{"CREATE OR REPLACE VIEW v AS SELECT a FROM t WITH READ ONLY",
+                 "CREATE VIEW \"V\" AS SELECT A FROM T"}));
 
 struct ErrorCase {
     const char* oracle;
     int oraCode;
-    const char* message;  // nullptr: not checked
+    const char* message; // nullptr: not checked
 };
 
 class TranslateError : public testing::TestWithParam<ErrorCase> {};
@@ -204,7 +238,8 @@ TEST_P(TranslateError, FailsAsOracle) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, TranslateError,
     testing::Values(
-        ErrorCase{"", 900, "invalid SQL statement"}, ErrorCase{"SELEC 1 FROM DUAL", 900, "invalid SQL statement"},
+        ErrorCase{"", 900, "invalid SQL statement"},
+        ErrorCase{"SELEC 1 FROM DUAL", 900, "invalid SQL statement"},
         ErrorCase{"SELECT 1 FROM DUAL;", 911, "invalid character"},
         ErrorCase{"SELECT 1", 923, "FROM keyword not found where expected"},
         ErrorCase{"SELECT FROM T", 936, "missing expression"},
@@ -225,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"CREATE TABLE T (A VARCHAR2(4001))", 910, "specified length too long for its datatype"},
         ErrorCase{"CREATE TABLE T (A VARCHAR2(0))", 1723, nullptr},
         ErrorCase{"CREATE TABLE T (A VARCHAR2)", 906, "missing left parenthesis"},
-        ErrorCase{"CREATE TABLE T (A NUMBER(39))", 1727, "numeric precision specifier is out of range (1 to 38)"},
+        ErrorCase{"CREATE TABLE T (A NUMBER(39))", 1727,
+                  "numeric precision specifier is out of range (1 to 38)"},
         ErrorCase{"CREATE TABLE T (A NUMBER(5, 128))", 1728, nullptr},
         ErrorCase{"CREATE TABLE T (A FLOAT(127))", 1724, nullptr},
         ErrorCase{"CREATE TABLE T (A BOOLEAN)", 902, "invalid datatype"},
@@ -250,8 +286,10 @@ TEST(Translate, ReportsTheStatementTypeAlsoWhenTheSqlIsBad) {
     const struct {
         const char* sql;
         unsigned short type;
-    } cases[] = {{"SELECT 1 FROM DUAL;", OCI_STMT_SELECT}, {"DELETE FROM T WHERE ", OCI_STMT_DELETE},
-                 {"CREATE TABLE T (SIZE NUMBER)", OCI_STMT_CREATE}, {"BEGIN NULL; END;", OCI_STMT_BEGIN},
+    } cases[] = {{"SELECT 1 FROM DUAL;", OCI_STMT_SELECT},
+                 {"DELETE FROM T WHERE ", OCI_STMT_DELETE},
+                 {"CREATE TABLE T (SIZE NUMBER)", OCI_STMT_CREATE},
+                 {"BEGIN NULL; END;", OCI_STMT_BEGIN},
                  {"SELEC 1", OCI_STMT_UNKNOWN}};
     for (const auto& c : cases) {
         Translation t;
@@ -293,7 +331,8 @@ TEST(Translate, DescribesTheStatementForTheOciLayer) {
     EXPECT_EQ(t.statementType, OCI_STMT_ALTER);
     EXPECT_TRUE(t.isDdl);
 
-    ASSERT_TRUE(Translate("SELECT 'abc', -1, SYSDATE, TO_DATE('x'), COUNT(*) n, CAST(a AS VARCHAR2(5)), a FROM t", t, e));
+    ASSERT_TRUE(Translate(
+        "SELECT 'abc', -1, SYSDATE, TO_DATE('x'), COUNT(*) n, CAST(a AS VARCHAR2(5)), a FROM t", t, e));
     EXPECT_EQ(t.selectListTypes, (std::vector<std::string>{"CHAR(3 BYTE)", "NUMBER", "DATE", "DATE", "NUMBER",
                                                            "VARCHAR2(5 BYTE)", ""}));
     ASSERT_TRUE(Translate("SELECT *, 'x' FROM t", t, e));
@@ -330,5 +369,5 @@ TEST(Translate, AccountsAndTransactionEnds) {
     EXPECT_EQ(e.oraCode, 3001);
 }
 
-}  // namespace
-}  // namespace ociemu::sql
+} // namespace
+} // namespace ociemu::sql
