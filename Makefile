@@ -66,8 +66,10 @@ $(FUZZ_BUILD)/build.ninja:
 	  -DENABLE_ASAN=ON -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF
 
 # Each fuzzer for FUZZ_SECONDS on a copy of its seed corpus (new inputs land in the build folder).
+# Only the fuzz targets are built: the shared libraries of the project link with --no-undefined,
+# which clang's sanitizer runtimes (linked into executables only) do not satisfy.
 fuzz: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
 	@for f in $(FUZZERS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$f && cp -n fuzz/corpus/$$f/* $(FUZZ_BUILD)/corpus/$$f/ 2>/dev/null; \
 	  echo "== fuzz_$$f for $(FUZZ_SECONDS)s"; \

@@ -86,49 +86,77 @@ __attribute__((target("ssse3"))) inline __m128i shuffle(__m128i value, const Shu
     return _mm_shuffle_epi8(value, _mm_load_si128(reinterpret_cast<const __m128i*>(table.pattern[mask])));
 }
 
-// Eight bytes made of ASCII, 2-byte and 3-byte sequences, decoded at once. carry says which of
-// the first two bytes are continuation bytes of a sequence that the window before took (bit 0:
-// byte 0, bit 1: byte 1). Each of the eight bytes that starts a sequence gives one unit, from
-// itself and the two bytes after it; a continuation byte gives none, and must be exactly where a
-// sequence before it needs one. Answers false, touching nothing, when the window holds anything
-// else (a 4-byte sequence, an ill-formed one); otherwise advances o and sets carry for the next.
-__attribute__((target("ssse3"))) inline bool decodeWindow(const unsigned char* p, char16_t*& o, unsigned& carry) {
+// Up to eight bytes of well-formed sequences decoded at once. carry says which of the first
+// bytes are continuation bytes of a sequence that the window before took (bit i: byte i). Each
+// byte of the window that starts a sequence gives one unit, from itself and the three bytes
+// after it; a 4-byte sequence gives its high surrogate there and its low surrogate in place of
+// its first continuation byte, so that a window whose last byte begins a 4-byte sequence stops
+// before it. Any other continuation byte gives none, and must be exactly where a sequence before
+// it needs one. Answers the bytes taken, and sets carry for the next window; answers 0, touching
+// nothing, when the window holds anything ill-formed.
+__attribute__((target("ssse3"))) inline std::ptrdiff_t decodeWindow(const unsigned char* p, char16_t*& o,
+                                                                     unsigned& carry) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto below = [&v](int signedByte) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(signedByte)))));
+    };
     const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
-    const unsigned continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
-    const unsigned upToDF = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-32))));
-    const unsigned upToEF = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-16))));
-    const unsigned upToC1 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-62))));
-    const unsigned lead2 = upToDF & ~continuation;
-    const unsigned lead3 = upToEF & ~upToDF;
-    const unsigned refused = (nonAscii & ~upToEF) | (upToC1 & ~continuation); // F0..FF, C0, C1
-    const unsigned needed = ((lead2 | lead3) << 1) | (lead3 << 2) | carry;
-    if (((continuation ^ needed) & 0xFF) != 0 || (refused & 0xFF) != 0 || (needed & ~continuation & 0x300) != 0)
-        return false;
+    const unsigned continuation = below(-64); // 80..BF
+    const unsigned upToC1 = below(-62);
+    const unsigned upToDF = below(-32);
+    const unsigned upToEF = below(-16);
+    const unsigned upToF4 = below(-11);
+    const std::ptrdiff_t width = (upToF4 & ~upToEF & 0x80) ? 7 : 8;
+    const unsigned inWindow = (1u << width) - 1;
+    const unsigned lead2 = upToDF & ~continuation & inWindow;
+    const unsigned lead3 = upToEF & ~upToDF & inWindow;
+    const unsigned lead4 = upToF4 & ~upToEF & inWindow;
+    const unsigned refused = ((nonAscii & ~upToF4) | (upToC1 & ~continuation)) & inWindow; // F5..FF, C0, C1
+    const unsigned needed = ((lead2 | lead3 | lead4) << 1) | ((lead3 | lead4) << 2) | (lead4 << 3) | carry;
+    if (((continuation ^ needed) & inWindow) != 0 || refused != 0 || (needed & ~continuation & ~inWindow) != 0)
+        return 0;
     const __m128i next = _mm_srli_si128(v, 1);
-    if (lead3 & 0xFF) {
-        // The second byte after E0 lies in A0..BF (no overlong form), after ED in 80..9F (no surrogate).
-        const __m128i overlong = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))),
-                                               _mm_cmplt_epi8(next, _mm_set1_epi8(static_cast<char>(0xA0))));
-        const __m128i surrogate = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))),
-                                                _mm_cmpgt_epi8(next, _mm_set1_epi8(static_cast<char>(0x9F))));
-        if ((_mm_movemask_epi8(_mm_or_si128(overlong, surrogate)) & 0xFF) != 0)
-            return false;
+    if ((lead3 | lead4) != 0) {
+        // The byte after E0 lies in A0..BF and after F0 in 90..BF (no overlong form), after ED in
+        // 80..9F (no surrogate), after F4 in 80..8F (nothing beyond U+10FFFF).
+        auto leadWithNext = [&](int lead, bool nextBelow, int bound) {
+            const __m128i isLead = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(lead)));
+            const __m128i bad = nextBelow ? _mm_cmplt_epi8(next, _mm_set1_epi8(static_cast<char>(bound)))
+                                          : _mm_cmpgt_epi8(next, _mm_set1_epi8(static_cast<char>(bound)));
+            return _mm_and_si128(isLead, bad);
+        };
+        const __m128i outOfRange = _mm_or_si128(_mm_or_si128(leadWithNext(0xE0, true, 0xA0), leadWithNext(0xED, false, 0x9F)),
+                                                _mm_or_si128(leadWithNext(0xF0, true, 0x90), leadWithNext(0xF4, false, 0x8F)));
+        if ((static_cast<unsigned>(_mm_movemask_epi8(outOfRange)) & inWindow) != 0)
+            return 0;
     }
     const __m128i zero = _mm_setzero_si128();
+    const __m128i low6 = _mm_set1_epi16(0x3F);
     const __m128i b0 = _mm_unpacklo_epi8(v, zero);
-    const __m128i b1 = _mm_and_si128(_mm_unpacklo_epi8(next, zero), _mm_set1_epi16(0x3F));
-    const __m128i b2 = _mm_and_si128(_mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero), _mm_set1_epi16(0x3F));
-    const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x1F)), 6), b1);
-    const __m128i three = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(b0, 12), _mm_slli_epi16(b1, 6)), b2);
-    const __m128i isTwo = _mm_cmpgt_epi16(b0, _mm_set1_epi16(0xBF));
-    const __m128i isThree = _mm_cmpgt_epi16(b0, _mm_set1_epi16(0xDF));
-    const __m128i units = select(isThree, three, select(isTwo, two, b0));
-    const unsigned kept = ~continuation & 0xFF;
+    const __m128i b1 = _mm_and_si128(_mm_unpacklo_epi8(next, zero), low6);
+    const __m128i b2 = _mm_and_si128(_mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero), low6);
+    __m128i units = b0;
+    units = select(_mm_cmpgt_epi16(b0, _mm_set1_epi16(0xBF)),
+                   _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x1F)), 6), b1), units);
+    units = select(_mm_cmpgt_epi16(b0, _mm_set1_epi16(0xDF)),
+                   _mm_or_si128(_mm_or_si128(_mm_slli_epi16(b0, 12), _mm_slli_epi16(b1, 6)), b2), units);
+    if (lead4 != 0) {
+        const __m128i high = _mm_add_epi16(
+            _mm_set1_epi16(static_cast<short>(0xD7C0)),
+            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x07)), 8), _mm_slli_epi16(b1, 2)),
+                         _mm_srli_epi16(b2, 4)));
+        // In the lane of the first continuation byte, b1 and b2 are the sequence's last two bytes.
+        const __m128i low = _mm_or_si128(_mm_set1_epi16(static_cast<short>(0xDC00)),
+                                         _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b1, _mm_set1_epi16(0x0F)), 6), b2));
+        const __m128i previous = _mm_unpacklo_epi8(_mm_slli_si128(v, 1), zero);
+        units = select(_mm_cmpgt_epi16(b0, _mm_set1_epi16(0xEF)), high, units);
+        units = select(_mm_cmpgt_epi16(previous, _mm_set1_epi16(0xEF)), low, units);
+    }
+    const unsigned kept = (~continuation | (lead4 << 1)) & inWindow;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), shuffle(units, kKeptUnits, kept));
     o += kKeptUnits.bytes[kept] / 2;
-    carry = (needed >> 8) & 3;
-    return true;
+    carry = needed >> width;
+    return width;
 }
 
 // Eight units below U+0800 (ASCII and 2-byte sequences) encoded at once.
@@ -163,29 +191,38 @@ __attribute__((target("ssse3"))) inline void encodeFourBmp(__m128i units, unsign
 
 } // namespace
 
+// The continuation bytes at the front of a window that the window before took.
+inline std::ptrdiff_t takenBytes(unsigned carry) {
+    return carry == 0 ? 0 : 32 - __builtin_clz(carry);
+}
+
 // Windows of 8 bytes read 16 at a time; a window the vector step refuses goes to decodeBlock, a
 // block of 16 bytes sequence by sequence, and long ASCII runs to widenAsciiRun.
 __attribute__((target("ssse3"))) bool utf8ToUtf16BulkSsse3(const unsigned char* bytes, const unsigned char*& p,
                                                            const unsigned char* end, char16_t*& o, bool strict) {
     (void)bytes;
     unsigned carry = 0;
-    while (end - p >= 21) {
-        if (carry == 0 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0) {
-            const std::size_t run = widenAsciiRun(p, end, o);
-            p += run;
-            o += run;
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (carry == 0 && _mm_movemask_epi8(block) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(block, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(block, _mm_setzero_si128()));
+            p += 16;
+            o += 16;
             continue;
         }
-        if (decodeWindow(p, o, carry)) {
-            p += 8;
+        if (const std::ptrdiff_t taken = decodeWindow(p, o, carry)) {
+            p += taken;
             continue;
         }
-        p += (carry & 1) + (carry >> 1); // the continuation bytes already taken
+        p += takenBytes(carry);
         carry = 0;
+        if (end - p < kBytesPerBlock + 3)
+            break;
         if (!decodeBlock(p, end, o, strict))
             return false;
     }
-    p += (carry & 1) + (carry >> 1);
+    p += takenBytes(carry);
     return true;
 }
 
@@ -193,16 +230,18 @@ __attribute__((target("ssse3"))) bool utf8ToUtf16BulkSsse3(const unsigned char* 
 // block holding a surrogate unit by unit (encodeBlock).
 __attribute__((target("ssse3"))) bool utf16ToUtf8BulkSsse3(const char16_t* text, const char16_t*& p,
                                                            const char16_t* end, unsigned char*& o, bool strict) {
-    while (end - p >= 16) {
+    while (end - p >= 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i high5 = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))),
                                               _mm_setzero_si128())) == 0xFFFF) {
-            const std::size_t run = narrowAsciiRun(p, end, o);
-            p += run;
-            o += run;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
+            p += 8;
+            o += 8;
             continue;
         }
+        if (end - p < 16)
+            break;
+        const __m128i high5 = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(high5, _mm_setzero_si128())) == 0xFFFF) {
             encodeBelow800(units, o);
             p += 8;

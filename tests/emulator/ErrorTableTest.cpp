@@ -12,6 +12,11 @@ struct Failing {
     const char* text;
 };
 
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const Failing& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ErrorTableTest : public ::testing::TestWithParam<Failing> {
 protected:
     static void SetUpTestSuite() {

@@ -46,6 +46,11 @@ struct RefusedLogon {
     const char* text;
 };
 
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const RefusedLogon& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RefusedLogonTest : public ::testing::TestWithParam<RefusedLogon> {};
 
 TEST_P(RefusedLogonTest, AnswersOracleError) {

@@ -148,6 +148,7 @@ protected:
                      std::to_string(baseline.calls.size()) + " in " + PhaseName(baseline.phaseOf(k)) + ": " +
                      failing.line);
         const Expected expected = Classify(baseline, k, pass);
+        ++tally[expected];
         const int liveBefore = emulator->LiveCount(0);
         const int envsBefore = emulator->LiveCount(OCI_HTYPE_ENV);
         const std::string table = UniqueTableName("FS");
@@ -246,6 +247,7 @@ protected:
     const EmulatorControl* emulator = nullptr;
     SWCharString connect;
     int runs = 0;
+    std::map<Expected, int> tally;
 };
 
 TEST_F(FaultSweep, EveryCallFailingEndsInItsErrorLeaksNothingAndLosesNothing) {
@@ -260,6 +262,8 @@ TEST_F(FaultSweep, EveryCallFailingEndsInItsErrorLeaksNothingAndLosesNothing) {
         }
     std::printf("fault sweep: %zu calls in the workload, %d faulty runs (%zu passes)\n", calls, runs,
                 sizeof kPasses / sizeof kPasses[0]);
+    for (const auto& [expected, count] : tally)
+        std::printf("  %4d runs expected %s\n", count, ExpectedName(expected));
     RecordProperty("calls", static_cast<int>(calls));
     RecordProperty("faultyRuns", runs);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 struct HeaderCase {
@@ -11,6 +13,12 @@ struct HeaderCase {
     std::size_t columns;
     std::vector<std::string> headers;
 };
+
+// Printed by its text (letters and digits), so that test listings show no bytes of the case.
+inline void PrintTo(const HeaderCase& c, std::ostream* os) {
+    for (const char* p = c.sql; *p != '\0'; ++p)
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+}
 
 class Headers : public testing::TestWithParam<HeaderCase> {};
 
@@ -45,7 +53,10 @@ const HeaderCase kHeaders[] = {
     {"SELECT A, B FROM T", 3, {"1", "2", "3"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(SelectList, Headers, testing::ValuesIn(kHeaders));
+// Named by position: the default name would print the bytes of the case, which differ
+// from run to run, so ctest could not find the cases it discovered.
+INSTANTIATE_TEST_SUITE_P(SelectList, Headers, testing::ValuesIn(kHeaders),
+                         [](const testing::TestParamInfo<HeaderCase>& info) { return std::to_string(info.index); });
 
 struct KindCase {
     const char* sql;

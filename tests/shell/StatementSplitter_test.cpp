@@ -33,6 +33,11 @@ struct SplitCase {
     std::vector<std::string> units;
 };
 
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SplitterCases : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitterCases, SplitsAsExpected) {

@@ -327,6 +327,80 @@ TEST(Utf16ToUtf8, SeededRandomTextsMatchIcu) {
     }
 }
 
+// Dense multi-byte texts: runs of characters of every length with few ASCII bytes between them,
+// and now and then a fault (a stray or missing continuation byte, an overlong or surrogate form,
+// a lone surrogate), so that the block-at-a-time paths meet every kind of sequence at every
+// offset of a block, and hand over to the careful route and back.
+// A character of U+0800..U+FFFF that is not a surrogate.
+char32_t bmpAboveU800(std::mt19937& rng) {
+    const char32_t cp = std::uniform_int_distribution<char32_t>(0x800, 0xF7FF)(rng);
+    return cp < 0xD800 ? cp : cp + 0x800;
+}
+
+std::string denseUtf8(std::mt19937& rng) {
+    std::uniform_int_distribution<int> length(0, 300), kind(0, 99);
+    static const char* const faults[] = {"\x80", "\xBF", "\xC3", "\xE4\xB8", "\xF0\x9F\x98", "\xC0\xAF",
+                                         "\xC1\x81", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                         "\xF0\x8F\xBF\xBF", "\xF5\x80\x80\x80", "\xF8", "\xFF"};
+    std::string bytes;
+    for (int n = length(rng); n > 0; --n) {
+        const int k = kind(rng);
+        if (k < 15)
+            bytes += static_cast<char>(std::uniform_int_distribution<int>(0x20, 0x7E)(rng));
+        else if (k < 55)
+            appendUtf8(std::uniform_int_distribution<char32_t>(0x80, 0x7FF)(rng), bytes);
+        else if (k < 85)
+            appendUtf8(bmpAboveU800(rng), bytes);
+        else if (k < 97)
+            appendUtf8(std::uniform_int_distribution<char32_t>(0x10000, 0x10FFFF)(rng), bytes);
+        else
+            bytes += faults[std::uniform_int_distribution<std::size_t>(0, std::size(faults) - 1)(rng)];
+    }
+    return bytes;
+}
+
+std::u16string denseUtf16(std::mt19937& rng) {
+    std::uniform_int_distribution<int> length(0, 300), kind(0, 99);
+    std::u16string text;
+    for (int n = length(rng); n > 0; --n) {
+        const int k = kind(rng);
+        if (k < 15) {
+            text += static_cast<char16_t>(std::uniform_int_distribution<int>(0x20, 0x7E)(rng));
+        } else if (k < 55) {
+            text += static_cast<char16_t>(std::uniform_int_distribution<int>(0x80, 0x7FF)(rng));
+        } else if (k < 85) {
+            text += static_cast<char16_t>(bmpAboveU800(rng));
+        } else if (k < 97) {
+            const char32_t cp = std::uniform_int_distribution<char32_t>(0x10000, 0x10FFFF)(rng) - 0x10000;
+            text += static_cast<char16_t>(0xD800 + (cp >> 10));
+            text += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(std::uniform_int_distribution<int>(0xD800, 0xDFFF)(rng));
+        }
+    }
+    return text;
+}
+
+TEST(Utf8ToUtf16, SeededDenseMultiByteTextsMatchIcu) {
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        std::mt19937 rng(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        checkUtf8(denseUtf8(rng));
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(Utf16ToUtf8, SeededDenseMultiByteTextsMatchIcu) {
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        std::mt19937 rng(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        checkUtf16(denseUtf16(rng));
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(Utf, ValidTextsRoundTrip) {
     for (unsigned seed = 1; seed <= 500; ++seed) {
         std::mt19937 rng(seed);

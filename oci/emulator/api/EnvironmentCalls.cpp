@@ -104,7 +104,9 @@ sword OCIHandleFree(void* hndlp, ub4 type) {
     }
     if (handle == nullptr)
         return call.Done(OCI_INVALID_HANDLE);
-    if (call.Injected(handle->Env()))
+    // An environment keeps its own errors; every other handle's go to its environment.
+    ErrorSink* sink = type == OCI_HTYPE_ENV ? static_cast<Environment*>(handle) : handle->Env();
+    if (call.Injected(sink))
         return call.Result();
     if (type == OCI_HTYPE_ENV)
         delete handle;

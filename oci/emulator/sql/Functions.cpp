@@ -720,7 +720,76 @@ void CheckVarchar2(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, 1);
 }
 
+// A value rounded to `scale` digits after the point (before it when negative), halves away
+// from zero, as Oracle stores a number into NUMBER(p,s). Doubles are rounded on their shortest
+// decimal form of 15 digits, so that 1.005 rounds up as the decimal it was written as.
+Number RoundToScale(const Number& n, int scale) {
+    if (n.isInteger) {
+        if (scale >= 0 || scale < -18)
+            return scale < -18 ? Number{} : n;
+        long long unit = 1;
+        for (int k = 0; k < -scale; ++k)
+            unit *= 10;
+        const unsigned long long magnitude =
+            n.integer < 0 ? 0ULL - static_cast<unsigned long long>(n.integer) : static_cast<unsigned long long>(n.integer);
+        const unsigned long long rounded = (magnitude + static_cast<unsigned long long>(unit) / 2) /
+                                           static_cast<unsigned long long>(unit) * static_cast<unsigned long long>(unit);
+        Number out;
+        out.integer = n.integer < 0 ? -static_cast<long long>(rounded) : static_cast<long long>(rounded);
+        return out;
+    }
+    if (!std::isfinite(n.real) || n.real == 0)
+        return n;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(n.real)); // d.dddddddddddddde+XX
+    std::string digits = std::string(1, text[0]) + std::string(text + 2, 14);
+    const int exponent = std::atoi(text + 17);
+    const int kept = exponent + 1 + scale; // digits that stay
+    if (kept >= static_cast<int>(digits.size()))
+        return n;
+    Number out;
+    if (kept < 0) {
+        out.isInteger = scale <= 0;
+        return out; // rounds to zero
+    }
+    std::string mantissa = digits.substr(0, static_cast<size_t>(kept));
+    if (digits[static_cast<size_t>(kept)] >= '5') {
+        int k = kept - 1;
+        for (; k >= 0 && mantissa[static_cast<size_t>(k)] == '9'; --k)
+            mantissa[static_cast<size_t>(k)] = '0';
+        if (k >= 0)
+            ++mantissa[static_cast<size_t>(k)];
+        else
+            mantissa.insert(0, "1");
+    }
+    if (mantissa.empty())
+        mantissa = "0";
+    const std::string decimal = (n.real < 0 ? "-" : "") + mantissa + "e" + std::to_string(-scale);
+    out.real = std::strtod(decimal.c_str(), nullptr);
+    out.isInteger = std::floor(out.real) == out.real && std::fabs(out.real) < 9.0e18;
+    if (out.isInteger)
+        out.integer = static_cast<long long>(out.real);
+    return out;
+}
+
+// OCIEMU$ROUND_TO_SCALE(value, scale): the value a NUMBER(p,s) column keeps; anything that is
+// not a number is handed back unchanged (the column's check refuses it).
+void RoundToScaleFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return sqlite3_result_value(ctx, argv[0]);
+    Number n;
+    if (type == SQLITE_INTEGER)
+        n.integer = sqlite3_value_int64(argv[0]);
+    else {
+        n.isInteger = false;
+        n.real = sqlite3_value_double(argv[0]);
+    }
+    ResultNumber(ctx, RoundToScale(n, sqlite3_value_int(argv[1])));
+}
+
 // OCIEMU$CHECK_NUMBER(value, precision, scale, table, column); precision 0 has no limit.
+// The precision is checked on the value rounded to the scale, as Oracle checks it.
 void CheckNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
@@ -735,7 +804,14 @@ void CheckNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int precision = sqlite3_value_int(argv[1]);
     const int scale = sqlite3_value_int(argv[2]);
     if (precision > 0) {
-        const double magnitude = std::fabs(Scaled(sqlite3_value_double(argv[0]), scale, std::round));
+        Number n;
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+            n.integer = sqlite3_value_int64(argv[0]);
+        else {
+            n.isInteger = false;
+            n.real = sqlite3_value_double(argv[0]);
+        }
+        const double magnitude = std::fabs(RoundToScale(n, scale).AsDouble());
         if (magnitude >= std::pow(10.0, precision - scale))
             return RaiseOra(ctx, 1438, "value larger than specified precision allowed for this column");
     }
@@ -876,6 +952,7 @@ void RegisterFunctions(sqlite3* db, const std::shared_ptr<SessionContext>& sessi
 
     Add(db, "OCIEMU$CHECK_VARCHAR2", 5, CheckVarchar2, true, &session);
     Add(db, "OCIEMU$CHECK_NUMBER", 5, CheckNumber);
+    Add(db, "OCIEMU$ROUND_TO_SCALE", 2, RoundToScaleFunction);
     Add(db, "OCIEMU$CHECK_DATE", 3, CheckDate);
 
     Add(db, "OCIEMU$DATA_TYPE", 1, DataType);

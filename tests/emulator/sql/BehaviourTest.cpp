@@ -1,6 +1,8 @@
 // Translated SQL run on SQLite with the dialect installed: the results must be Oracle's.
 #include "SqlTestSession.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace ociemu::sql::test {
@@ -27,6 +29,11 @@ struct QueryCase {
     const char* sql;
     std::vector<const char*> column; // the expected first column, nullptr for NULL
 };
+
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const QueryCase& c, std::ostream* os) {
+    *os << ociemu::test::NamePiece(c.sql);
+}
 
 class NumbersQuery : public Numbers, public testing::WithParamInterface<QueryCase> {};
 
@@ -60,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"SELECT N FROM NUMS WHERE ROWNUM = 1", {"5"}},
         QueryCase{"SELECT N FROM NUMS WHERE ROWNUM = 2", {}},
         QueryCase{"SELECT N FROM NUMS WHERE ROWNUM > 1", {}},
-        QueryCase{"SELECT ROWNUM FROM NUMS WHERE N > 4 ORDER BY N", {"1", "3", "2"}}));
+        QueryCase{"SELECT ROWNUM FROM NUMS WHERE N > 4 ORDER BY N", {"1", "3", "2"}}),
+    ociemu::test::NameBy<&QueryCase::sql>());
 
 INSTANTIATE_TEST_SUITE_P(
     SetsAndOrder, NumbersQuery,
@@ -82,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"SELECT DECODE(N, 1, 'one', 5, 'five', 'many') FROM NUMS WHERE N < 6 ORDER BY N",
                   {"one", "many", "many", "five"}},
         QueryCase{"SELECT N || ':' || NAME FROM NUMS WHERE N IS NULL", {":none"}},
-        QueryCase{"SELECT SUM(N) / COUNT(N) FROM NUMS", {"4.66666666666667"}}));
+        QueryCase{"SELECT SUM(N) / COUNT(N) FROM NUMS", {"4.66666666666667"}}),
+    ociemu::test::NameBy<&QueryCase::sql>());
 
 TEST_F(Numbers, RowsChangedUnderARownumLimit) {
     session.Exec("DELETE FROM NUMS WHERE N IS NOT NULL AND ROWNUM <= 2");
@@ -163,6 +172,11 @@ struct Violation {
     const char* message; // the whole text SQLite reports, nullptr: not checked
 };
 
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const Violation& c, std::ostream* os) {
+    *os << ociemu::test::NamePiece(c.statement);
+}
+
 class Constraint : public testing::TestWithParam<Violation> {
 protected:
     void SetUp() override {
@@ -204,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "ORA-01861: literal does not match format string"},
         Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, '2021-02-29 00:00:00')", 1861, nullptr},
         Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, 20210101)", 932, nullptr},
-        Violation{"INSERT INTO \"Box\" (K, N) VALUES (1, EMPTY_BLOB())", 932, nullptr}));
+        Violation{"INSERT INTO \"Box\" (K, N) VALUES (1, EMPTY_BLOB())", 932, nullptr}),
+    ociemu::test::NameBy<&Violation::statement>());
 
 TEST_F(Constraint, ValuesThatFitAreStored) {
     session.Exec(

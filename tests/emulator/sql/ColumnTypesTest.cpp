@@ -3,6 +3,8 @@
 
 #include "oci.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace ociemu::sql::test {
@@ -17,6 +19,11 @@ struct DescribeCase {
     unsigned short charSize;
     const char* typeName;
 };
+
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const DescribeCase& c, std::ostream* os) {
+    *os << ociemu::test::NamePiece(c.oracleType);
+}
 
 class DescribeType : public testing::TestWithParam<DescribeCase> {};
 
@@ -58,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         DescribeCase{"DATE", "DATE", SQLT_DAT, 7, 0, 0, 0, "DATE"},
         DescribeCase{"BLOB", "BLOB", SQLT_BLOB, 4000, 0, 0, 0, "BLOB"},
         DescribeCase{"CLOB", "CLOB", SQLT_CLOB, 4000, 0, 0, 0, "CLOB"},
-        DescribeCase{"TIMESTAMP(6)", "TIMESTAMP(6)", SQLT_TIMESTAMP, 11, 0, 6, 0, "TIMESTAMP(6)"}));
+        DescribeCase{"TIMESTAMP(6)", "TIMESTAMP(6)", SQLT_TIMESTAMP, 11, 0, 6, 0, "TIMESTAMP(6)"}),
+    ociemu::test::NameBy<&DescribeCase::oracleType>());
 
 TEST(DescribeDeclaredType, StringLiteralsAreChar) {
     ColumnDescription d;

@@ -1,6 +1,8 @@
 // The Oracle dialect's SQL functions, run through translated SQL on a session connection.
 #include "SqlTestSession.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -12,6 +14,11 @@ struct FunctionCase {
     const char* expression; // evaluated as SELECT <expression> FROM DUAL
     const char* result;     // text of the value, nullptr for NULL
 };
+
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const FunctionCase& c, std::ostream* os) {
+    *os << ociemu::test::NamePiece(c.expression);
+}
 
 class Function : public testing::TestWithParam<FunctionCase> {
 protected:
@@ -39,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"COALESCE(NULL, 2)", "2"}, FunctionCase{"LENGTH(EMPTY_CLOB())", "0"},
         FunctionCase{"CASE WHEN EMPTY_CLOB() IS NULL THEN 'null' ELSE 'empty' END", "empty"},
         FunctionCase{"CASE WHEN '' IS NULL THEN 'null' ELSE 'empty' END", "null"},
-        FunctionCase{"USER", "SCOTT"}));
+        FunctionCase{"USER", "SCOTT"}),
+    ociemu::test::NameBy<&FunctionCase::expression>());
 
 INSTANTIATE_TEST_SUITE_P(
     Text, Function,
@@ -60,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"TRIM(BOTH 'x' FROM 'xxaxx')", "a"}, FunctionCase{"LTRIM('xyxa', 'xy')", "a"},
         FunctionCase{"RTRIM('a  ')", "a"}, FunctionCase{"REPLACE('a-b-c', '-', '+')", "a+b+c"},
         FunctionCase{"REPLACE('a-b-c', '-')", "abc"}, FunctionCase{"LPAD('7', 3, '0')", "007"},
-        FunctionCase{"RPAD('ab', 4, '.')", "ab.."}, FunctionCase{"LPAD('abcd', 2)", "ab"}));
+        FunctionCase{"RPAD('ab', 4, '.')", "ab.."}, FunctionCase{"LPAD('abcd', 2)", "ab"}),
+    ociemu::test::NameBy<&FunctionCase::expression>());
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, Function,
@@ -75,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"TO_CHAR(12)", "12"}, FunctionCase{"TO_CHAR(1234.5, '9999.99')", " 1234.50"},
         FunctionCase{"TO_CHAR(7, 'FM000')", "007"}, FunctionCase{"TO_CHAR(-7, '999')", "  -7"},
         FunctionCase{"TO_CHAR(12345, '999')", "####"},
-        FunctionCase{"TO_CHAR(1234567, 'FM9,999,999')", "1,234,567"}, FunctionCase{"COUNT(*)", "1"}));
+        FunctionCase{"TO_CHAR(1234567, 'FM9,999,999')", "1,234,567"}, FunctionCase{"COUNT(*)", "1"}),
+    ociemu::test::NameBy<&FunctionCase::expression>());
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, Function,
@@ -97,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"ADD_MONTHS(DATE '2020-01-31', 1)", "2020-02-29 00:00:00"},
         FunctionCase{"LAST_DAY(DATE '2021-02-10')", "2021-02-28 00:00:00"},
         FunctionCase{"EXTRACT(YEAR FROM DATE '2021-02-10')", "2021"},
-        FunctionCase{"TO_DATE(NULL, 'YYYY')", nullptr}));
+        FunctionCase{"TO_DATE(NULL, 'YYYY')", nullptr}),
+    ociemu::test::NameBy<&FunctionCase::expression>());
 
 TEST(Functions, SysdateIsUtcInTheStoredDateForm) {
     SqlTestSession session;
@@ -119,6 +130,11 @@ struct FunctionError {
     const char* expression;
     int oraCode;
 };
+
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const FunctionError& c, std::ostream* os) {
+    *os << ociemu::test::NamePiece(c.expression);
+}
 
 class FunctionFails : public testing::TestWithParam<FunctionError> {};
 
@@ -142,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FunctionError{"TO_DATE('x2021', 'YYYY')", 1861},
                     FunctionError{"TO_DATE('2021', 'YYYY-QQ')", 1821},
                     FunctionError{"INSTR('abc', 'b', 1, 0)", 1428},
-                    FunctionError{"TRIM(LEADING 'xy' FROM 'xya')", 30001}));
+                    FunctionError{"TRIM(LEADING 'xy' FROM 'xya')", 30001}),
+    ociemu::test::NameBy<&FunctionError::expression>());
 
 TEST(Functions, DivisionKeepsPrecedenceAndNullRule) {
     SqlTestSession session;

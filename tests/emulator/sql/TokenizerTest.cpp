@@ -1,6 +1,8 @@
 // The tokenizer: what each kind of token keeps, and Oracle's errors for bad text.
 #include "Tokenizer.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace ociemu::sql {
@@ -40,6 +42,11 @@ struct LexCase {
     const char* tokens; // kind, '_' when white space came before, <text>
 };
 
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const LexCase& c, std::ostream* os) {
+    *os << ociemu::test::NamePiece(c.sql);
+}
+
 class TokenizeCase : public testing::TestWithParam<LexCase> {};
 
 TEST_P(TokenizeCase, YieldsTokens) {
@@ -63,12 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "W<A> O<<=> W<B> O<>=> W<C> O<<>> W<D> O<!=> W<E> O<^=> W<F> O<~=> W<G> O<||> W<H>"},
                     LexCase{"N'abc' q'[it's]' Q'!a!'", "S<abc> S_<it's> S_<a>"},
                     LexCase{"nvl(x,'')", "W<NVL> O<(> W<X> O<,> S<> O<)>"},
-                    LexCase{"é.ü", "W<é> O<.> W<ü>"}));
+                    LexCase{"é.ü", "W<é> O<.> W<ü>"}),
+    ociemu::test::NameBy<&LexCase::sql>());
 
 struct LexError {
     const char* sql;
     int oraCode;
 };
+
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const LexError& c, std::ostream* os) {
+    *os << ociemu::test::NamePiece(c.sql);
+}
 
 class TokenizeError : public testing::TestWithParam<LexError> {};
 
@@ -85,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LexError{"select a % b from t", 911}, LexError{"select 'abc from t", 1756},
                     LexError{"select \"abc from t", 1740}, LexError{"select \"\" from t", 1741},
                     LexError{"select 1 /* no end", 1742}, LexError{"select : from t", 1745},
-                    LexError{"select _a from t", 911}));
+                    LexError{"select _a from t", 911}),
+    ociemu::test::NameBy<&LexError::sql>());
 
 TEST(Tokenizer, IdentifiersLongerThan128BytesAreTooLong) {
     std::vector<Token> tokens;

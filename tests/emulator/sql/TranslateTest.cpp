@@ -4,6 +4,8 @@
 
 #include "oci.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,11 @@ struct TextCase {
     const char* oracle;
     const char* sqlite; // the statement written (the main one for DDL, see DdlText)
 };
+
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << ociemu::test::NamePiece(c.oracle);
+}
 
 std::string Translated(const std::string& oracle) {
     Translation t;
@@ -122,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "SELECT A FROM T ORDER BY A NULLS LAST LIMIT 3 OFFSET 2"},
         TextCase{
             "SELECT a.x FROM a INNER JOIN b ON a.id = b.id LEFT OUTER JOIN c USING (id) WHERE a.z = :z",
-            "SELECT A.X FROM A INNER JOIN B ON A.ID = B.ID LEFT OUTER JOIN C USING (ID) WHERE A.Z = ?1"}));
+            "SELECT A.X FROM A INNER JOIN B ON A.ID = B.ID LEFT OUTER JOIN C USING (ID) WHERE A.Z = ?1"}),
+    ociemu::test::NameBy<&TextCase::oracle>());
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, QueryText,
@@ -154,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "main.\"OCIEMU$TEMPORARY_TABLES\")"},
         TextCase{
             "DROP TABLE T CASCADE CONSTRAINTS PURGE",
-            "DROP TABLE \"T\"\nDELETE FROM main.\"OCIEMU$TEMPORARY_TABLES\" WHERE \"TABLE_NAME\" = 'T'"}));
+            "DROP TABLE \"T\"\nDELETE FROM main.\"OCIEMU$TEMPORARY_TABLES\" WHERE \"TABLE_NAME\" = 'T'"}),
+    ociemu::test::NameBy<&TextCase::oracle>());
 
 // The column definitions CREATE TABLE writes: Oracle's type as the declared type, and its checks.
 class DdlText : public testing::TestWithParam<TextCase> {};
@@ -215,13 +224,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"NUMBER\" NOT NULL CHECK (OCIEMU$CHECK_NUMBER(\"B\", 0, 0, 'T', 'B')))"},
         TextCase{"CREATE UNIQUE INDEX I ON T(A, b)", "CREATE UNIQUE INDEX \"I\" ON \"T\" (\"A\", \"B\")"},
         TextCase{"CREATE OR REPLACE VIEW v AS SELECT a FROM t WITH READ ONLY",
-                 "CREATE VIEW \"V\" AS SELECT A FROM T"}));
+                 "CREATE VIEW \"V\" AS SELECT A FROM T"}),
+    ociemu::test::NameBy<&TextCase::oracle>());
 
 struct ErrorCase {
     const char* oracle;
     int oraCode;
     const char* message; // nullptr: not checked
 };
+
+// Printed by its text, so that test listings show no bytes of the case.
+inline void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << ociemu::test::NamePiece(c.oracle);
+}
 
 class TranslateError : public testing::TestWithParam<ErrorCase> {};
 
@@ -280,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT a FROM t UNION SELECT b FROM u FOR UPDATE", 1786, nullptr},
         ErrorCase{"SELECT DATE '2020-13-01' FROM DUAL", 1843, nullptr},
         ErrorCase{"MERGE INTO t USING u ON (1 = 1) WHEN MATCHED THEN UPDATE SET a = 1", 3001, nullptr},
-        ErrorCase{"INSERT INTO T (A) VALUES (:1) RETURNING A, B INTO :2", 947, "not enough values"}));
+        ErrorCase{"INSERT INTO T (A) VALUES (:1) RETURNING A, B INTO :2", 947, "not enough values"}),
+    ociemu::test::NameBy<&ErrorCase::oracle>());
 
 TEST(Translate, ReportsTheStatementTypeAlsoWhenTheSqlIsBad) {
     const struct {

@@ -6,20 +6,11 @@
 
 namespace dbsh {
 
-bool SqlToken::isWord(std::string_view upperCaseWord) const {
-    return kind == Word && EqualsNoCase(text, upperCaseWord);
-}
-
-namespace {
-
-bool isWordStart(unsigned char c) {
-    return std::isalpha(c) || c >= 0x80 || c == '_';
-}
-bool isWordPart(unsigned char c) {
+bool IsSqlWordPart(unsigned char c) {
     return std::isalnum(c) || c >= 0x80 || c == '_' || c == '$' || c == '#';
 }
 
-char closingOf(char open) {
+char ClosingQuoteOf(char open) {
     switch (open) {
     case '[':
         return ']';
@@ -34,6 +25,16 @@ char closingOf(char open) {
     }
 }
 
+bool SqlToken::isWord(std::string_view upperCaseWord) const {
+    return kind == Word && EqualsNoCase(text, upperCaseWord);
+}
+
+namespace {
+
+bool isWordStart(unsigned char c) {
+    return std::isalpha(c) || c >= 0x80 || c == '_';
+}
+
 // Length of the string literal that starts at i ('...', q'X...X', N'...', nq'X...X'), or 0.
 std::size_t stringLiteralLength(std::string_view s, std::size_t i) {
     std::size_t j = i;
@@ -41,7 +42,7 @@ std::size_t stringLiteralLength(std::string_view s, std::size_t i) {
         (s[j + 1] == '\'' || s[j + 1] == 'q' || s[j + 1] == 'Q'))
         ++j;
     if (j < s.size() && (s[j] == 'q' || s[j] == 'Q') && j + 2 < s.size() && s[j + 1] == '\'') {
-        char close = closingOf(s[j + 2]);
+        char close = ClosingQuoteOf(s[j + 2]);
         std::size_t k = j + 3;
         while (k < s.size() && !(s[k] == close && k + 1 < s.size() && s[k + 1] == '\''))
             ++k;
@@ -89,7 +90,7 @@ std::vector<SqlToken> TokenizeSql(std::string_view s) {
             i = end == std::string_view::npos ? s.size() : end + 1;
         } else if (isWordStart(c)) {
             std::size_t start = i;
-            while (i < s.size() && isWordPart(static_cast<unsigned char>(s[i])))
+            while (i < s.size() && IsSqlWordPart(static_cast<unsigned char>(s[i])))
                 ++i;
             tokens.push_back({SqlToken::Word, std::string(s.substr(start, i - start)), start});
         } else if (std::isdigit(c) ||

@@ -19,6 +19,11 @@ struct SqlToken {
     bool isSymbol(char c) const { return kind == Symbol && text.size() == 1 && text[0] == c; }
 };
 
+// A character that continues an unquoted name (letters, digits, _, $, #, any non-ASCII byte).
+bool IsSqlWordPart(unsigned char c);
+// The character that closes a q'X...X' literal opened with X.
+char ClosingQuoteOf(char open);
+
 // Comments and blanks are dropped. An unterminated literal or comment runs to the end.
 std::vector<SqlToken> TokenizeSql(std::string_view sql);
 

@@ -9,25 +9,6 @@ namespace dbsh {
 
 namespace {
 
-char closingOf(char open) {
-    switch (open) {
-    case '[':
-        return ']';
-    case '{':
-        return '}';
-    case '(':
-        return ')';
-    case '<':
-        return '>';
-    default:
-        return open;
-    }
-}
-
-bool isWordPart(unsigned char c) {
-    return std::isalnum(c) || c >= 0x80 || c == '_' || c == '$' || c == '#';
-}
-
 // Only comments and blanks: nothing to run.
 bool isEmptyStatement(std::string_view text) {
     return TokenizeSql(text).empty();
@@ -128,13 +109,13 @@ void StatementSplitter::addLine(std::string_view line, std::vector<InputUnit>& o
             // q'X...X' (also nq'...'): the character after the quote chooses the closing one.
             bool previousIsQ = i > 0 && (line[i - 1] == 'q' || line[i - 1] == 'Q');
             bool qStartsWord =
-                previousIsQ && (i < 2 || !isWordPart(static_cast<unsigned char>(line[i - 2])) ||
+                previousIsQ && (i < 2 || !IsSqlWordPart(static_cast<unsigned char>(line[i - 2])) ||
                                 ((line[i - 2] == 'n' || line[i - 2] == 'N') &&
-                                 (i < 3 || !isWordPart(static_cast<unsigned char>(line[i - 3])))));
+                                 (i < 3 || !IsSqlWordPart(static_cast<unsigned char>(line[i - 3])))));
             m_state = State::InString;
             if (qStartsWord && i + 1 < line.size()) {
                 m_alternativeQuote = true;
-                m_stringClose = closingOf(line[i + 1]);
+                m_stringClose = ClosingQuoteOf(line[i + 1]);
                 i += 2;
             } else {
                 m_alternativeQuote = false;
