@@ -4,7 +4,7 @@ ASAN_BUILD ?= build/asan
 TSAN_BUILD ?= build/tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-asan test-tsan run bench bench-callgrind fuzz fuzz-ci format clean
+.PHONY: all deps configure build test test-asan test-tsan test-threads-tsan test-valgrind run bench bench-callgrind fuzz fuzz-ci format clean
 
 all: build
 
@@ -34,6 +34,19 @@ test-tsan:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENABLE_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The threads test alone under ThreadSanitizer (test-tsan runs the whole suite so).
+test-threads-tsan:
+	@./.ci/install-deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENABLE_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target reliability_Threads_test
+	LD_LIBRARY_PATH=$(TSAN_BUILD)/lib $(TSAN_BUILD)/bin/reliability_Threads_test
+
+# Every test executable of the suite once under valgrind's memcheck, zero errors and leaks required
+# (tests/reliability/valgrind/run-suite.sh says which slow cases it thins out).
+test-valgrind: build
+	@./.ci/install-deps valgrind
+	./tests/reliability/valgrind/run-suite.sh $(BUILD) $(JOBS)
 
 BENCH_BUILD ?= build/bench
 # Each benchmark is repeated and its median taken, so that one disturbed run does not set a ratio.
@@ -74,6 +87,7 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$f && cp -n fuzz/corpus/$$f/* $(FUZZ_BUILD)/corpus/$$f/ 2>/dev/null; \
 	  echo "== fuzz_$$f for $(FUZZ_SECONDS)s"; \
 	  ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/bin/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/ \
 	    $(FUZZ_BUILD)/corpus/$$f || exit 1; \
 	done
 

@@ -24,7 +24,8 @@ const std::vector<Mix>& mixes() {
         {"ascii", {u"a", u"b", u"Z", u" ", u"0", u"9", u"-", u"q"}},
         {"latin", {u"a", u"e", u"\u00e9", u"\u00fc", u"\u00df", u" ", u"\u00e7", u"r"}},
         {"cjk", {u"\u4e2d", u"\u6587", u"\u65e5", u"\u672c", u"\ud55c", u"\uae00", u" ", u"a"}},
-        {"emoji", {u"\U0001F600", u"\U0001F680", u"\U0001F4A9", u"a", u" ", u"\u00e9", u"\U0001F44D", u"\u4e2d"}},
+        {"emoji",
+         {u"\U0001F600", u"\U0001F680", u"\U0001F4A9", u"a", u" ", u"\u00e9", u"\U0001F44D", u"\u4e2d"}},
     };
     return all;
 }
@@ -54,8 +55,8 @@ std::string toUtf8(const std::u16string& text) {
 void toUtf16Ours(benchmark::State& state, const std::string& utf8) {
     SWCharString out;
     for (auto _ : state) {
-        MBCSCodesetConverter::ExplicitCodesetToT(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), 1,
-                                                 out);
+        MBCSCodesetConverter::ExplicitCodesetToT(reinterpret_cast<const unsigned char*>(utf8.data()),
+                                                 utf8.size(), 1, out);
         benchmark::DoNotOptimize(out.c_str());
     }
     state.SetBytesProcessed(state.iterations() * utf8.size());
@@ -73,8 +74,8 @@ void toUtf16Icu(benchmark::State& state, const std::string& utf8) {
     state.SetBytesProcessed(state.iterations() * utf8.size());
 }
 
-void convertIconv(benchmark::State& state, const char* to, const char* from, const char* in, std::size_t inBytes,
-                  std::size_t outBytes) {
+void convertIconv(benchmark::State& state, const char* to, const char* from, const char* in,
+                  std::size_t inBytes, std::size_t outBytes) {
     iconv_t cd = iconv_open(to, from);
     std::vector<char> out(outBytes);
     for (auto _ : state) {
@@ -105,8 +106,8 @@ void toUtf8Icu(benchmark::State& state, const std::u16string& text) {
         UErrorCode status = U_ZERO_ERROR;
         int32_t length = 0;
         u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                           reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), 0xFFFD,
-                           nullptr, &status);
+                           reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                           0xFFFD, nullptr, &status);
         benchmark::DoNotOptimize(length);
     }
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
@@ -131,26 +132,27 @@ int main(int argc, char** argv) {
             utf8Texts.push_back(toUtf8(utf16Texts.back()));
             const std::string& u8 = utf8Texts.back();
             const std::u16string& u16 = utf16Texts.back();
-            benchmark::RegisterBenchmark(benchName("ToUtf16", "ours", mix.name, size).c_str(), toUtf16Ours, u8);
+            benchmark::RegisterBenchmark(benchName("ToUtf16", "ours", mix.name, size).c_str(), toUtf16Ours,
+                                         u8);
             benchmark::RegisterBenchmark(benchName("ToUtf16", "icu", mix.name, size).c_str(), toUtf16Icu, u8);
-            benchmark::RegisterBenchmark(benchName("ToUtf16", "iconv", mix.name, size).c_str(),
-                                         [&u8](benchmark::State& s) {
-                                             convertIconv(s, "UTF-16LE", "UTF-8", u8.data(), u8.size(),
-                                                          u8.size() * 2 + 16);
-                                         });
-            benchmark::RegisterBenchmark(benchName("ToUtf8", "ours", mix.name, size).c_str(), toUtf8Ours, u16);
+            benchmark::RegisterBenchmark(
+                benchName("ToUtf16", "iconv", mix.name, size).c_str(), [&u8](benchmark::State& s) {
+                    convertIconv(s, "UTF-16LE", "UTF-8", u8.data(), u8.size(), u8.size() * 2 + 16);
+                });
+            benchmark::RegisterBenchmark(benchName("ToUtf8", "ours", mix.name, size).c_str(), toUtf8Ours,
+                                         u16);
             benchmark::RegisterBenchmark(benchName("ToUtf8", "icu", mix.name, size).c_str(), toUtf8Icu, u16);
-            benchmark::RegisterBenchmark(benchName("ToUtf8", "iconv", mix.name, size).c_str(),
-                                         [&u16](benchmark::State& s) {
-                                             convertIconv(s, "UTF-8", "UTF-16LE",
-                                                          reinterpret_cast<const char*>(u16.data()), u16.size() * 2,
-                                                          u16.size() * 3 + 16);
-                                         });
+            benchmark::RegisterBenchmark(
+                benchName("ToUtf8", "iconv", mix.name, size).c_str(), [&u16](benchmark::State& s) {
+                    convertIconv(s, "UTF-8", "UTF-16LE", reinterpret_cast<const char*>(u16.data()),
+                                 u16.size() * 2, u16.size() * 3 + 16);
+                });
             double goal = std::string(mix.name) == "ascii" ? 2.0 : 1.0;
             for (const char* direction : {"ToUtf16", "ToUtf8"}) {
-                table.add({std::string(direction) + " " + mix.name + " " + std::to_string(size) + "B: ours/ICU",
-                           benchName(direction, "ours", mix.name, size), benchName(direction, "icu", mix.name, size),
-                           goal, true});
+                table.add(
+                    {std::string(direction) + " " + mix.name + " " + std::to_string(size) + "B: ours/ICU",
+                     benchName(direction, "ours", mix.name, size),
+                     benchName(direction, "icu", mix.name, size), goal, true});
             }
         }
     }

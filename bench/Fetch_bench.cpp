@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstring>
@@ -52,8 +53,12 @@ void fetchDirect(benchmark::State& state, bool convert) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void BM_FetchDirect(benchmark::State& state) { fetchDirect(state, true); }
-void BM_FetchDirectRaw(benchmark::State& state) { fetchDirect(state, false); }
+void BM_FetchDirect(benchmark::State& state) {
+    fetchDirect(state, true);
+}
+void BM_FetchDirectRaw(benchmark::State& state) {
+    fetchDirect(state, false);
+}
 
 // SQLite stepping the query the emulator runs, reading the same values into the same C types.
 void BM_FetchSqlite(benchmark::State& state) {
@@ -111,8 +116,68 @@ void BM_InsertDirect(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * InsertRows);
 }
 
+// CPU time of the calling thread, which the emulator's work runs on too.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Module and direct client pass by pass in turn, each timed on its own: the ratio of the sums
+// holds when the machine's speed changes during the run, which separate benchmarks do not.
+void reportPaired(benchmark::State& state, double module, double direct) {
+    state.counters["module_ms_per_pass"] = module * 1e3 / static_cast<double>(state.iterations());
+    state.counters["direct_ms_per_pass"] = direct * 1e3 / static_cast<double>(state.iterations());
+    state.counters["module_over_direct"] = module / direct;
+}
+
+void BM_FetchPaired(benchmark::State& state) {
+    int rows = static_cast<int>(state.range(0));
+    EnsureFetchTable(rows);
+    Database db(ConnectBenchDatabase());
+    DirectSession session;
+    const SWCharString wideSql = Wide(FetchSql(rows));
+    const std::string sql = FetchSql(rows);
+    double module = 0, direct = 0;
+    for (auto _ : state) {
+        double t0 = threadSeconds();
+        benchmark::DoNotOptimize(FetchThroughModule(*db, wideSql));
+        double t1 = threadSeconds();
+        benchmark::DoNotOptimize(FetchDirect(session, sql, true));
+        double t2 = threadSeconds();
+        module += t1 - t0;
+        direct += t2 - t1;
+    }
+    reportPaired(state, module, direct);
+    state.SetItemsProcessed(state.iterations() * rows * 2);
+}
+
+void BM_InsertPaired(benchmark::State& state) {
+    DirectSession session;
+    Database db(ConnectBenchDatabase());
+    const std::vector<SWCharString> names = InsertNames(InsertRows);
+    double module = 0, direct = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeInsertTable(*db, "BENCH_INSERT_MODULE");
+        MakeInsertTable(*db, "BENCH_INSERT_DIRECT");
+        state.ResumeTiming();
+        double t0 = threadSeconds();
+        InsertThroughModule(*db, "BENCH_INSERT_MODULE", names);
+        double t1 = threadSeconds();
+        InsertDirect(session, "BENCH_INSERT_DIRECT", names);
+        double t2 = threadSeconds();
+        module += t1 - t0;
+        direct += t2 - t1;
+    }
+    reportPaired(state, module, direct);
+    state.SetItemsProcessed(state.iterations() * InsertRows * 2);
+}
+
 } // namespace
 
+BENCHMARK(BM_FetchPaired)->Arg(FetchRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertPaired)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FetchModule)->Arg(FetchRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FetchDirect)->Arg(FetchRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FetchDirectRaw)->Arg(FetchRows)->Unit(benchmark::kMillisecond);
@@ -125,10 +190,16 @@ BENCHMARK(BM_FetchModule)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::
 int main(int argc, char** argv) {
     RatioTable table;
     std::string n = std::to_string(FetchRows);
-    table.add({"fetch " + n + " rows: module / direct client", "BM_FetchModule/" + n, "BM_FetchDirect/" + n, 1.10, false});
-    table.add({"fetch " + n + " rows: emulator / SQLite", "BM_FetchDirectRaw/" + n, "BM_FetchSqlite/" + n, 1.5, false});
-    table.add({"insert 10000 rows: module / direct client", "BM_InsertModule", "BM_InsertDirect", 1.10, false});
-    table.add({"scaling: time per row at 1000000 / at 1000 rows", "BM_FetchModule/1000000", "BM_FetchModule/1000", 1.3,
-               false, 1000000, 1000});
+    table.add({"fetch " + n + " rows: module / direct client", "BM_FetchPaired/" + n, "", 1.10, false, 1, 1,
+               "module_over_direct"});
+    table.add({"(separate runs) fetch: module / direct", "BM_FetchModule/" + n, "BM_FetchDirect/" + n, 1.10,
+               false});
+    table.add({"fetch " + n + " rows: emulator / SQLite", "BM_FetchDirectRaw/" + n, "BM_FetchSqlite/" + n,
+               1.5, false});
+    table.add({"insert 10000 rows: module / direct client", "BM_InsertPaired", "", 1.10, false, 1, 1,
+               "module_over_direct"});
+    table.add({"(separate runs) insert: module / direct", "BM_InsertModule", "BM_InsertDirect", 1.10, false});
+    table.add({"scaling: time per row at 1000000 / at 1000 rows", "BM_FetchModule/1000000",
+               "BM_FetchModule/1000", 1.3, false, 1000000, 1000});
     return table.runAndReport(argc, argv, "fetch_insert");
 }

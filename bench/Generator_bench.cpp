@@ -21,8 +21,12 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -130,7 +134,7 @@ int main(int argc, char** argv) {
     RatioTable table;
     table.add({"GetParameterizedInsert 20 columns: module / baseline", "BM_ParameterizedInsertModule",
                "BM_ParameterizedInsertBaseline", 1.3, false});
-    table.add({"GetCreateTable 20 columns: module / baseline", "BM_CreateTableModule", "BM_CreateTableBaseline", 1.3,
-               false});
+    table.add({"GetCreateTable 20 columns: module / baseline", "BM_CreateTableModule",
+               "BM_CreateTableBaseline", 1.3, false});
     return table.runAndReport(argc, argv, "generator");
 }

@@ -51,20 +51,112 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetAssertEnabled(false); // preconditions are expected to fail here
     Input in(data, size);
     COracleSQLGenerator* g = new COracleSQLGenerator();
-    g->GetSelect(in.text(), in.text(), in.text(), in.byte() % 4, in.text(), in.text(), in.text(), in.byte() & 1,
-                 in.byte() % 3);
-    g->GetCase(in.text(), in.text(), in.texts(), in.texts(), in.text());
-    g->GetInsert(in.text(), in.text(), in.values());
-    g->GetUpdate(in.texts(), in.text(), in.values(), in.text());
-    g->GetParameterizedInsert(in.columns(), in.text());
-    g->GetParameterizedUpdate(in.columns(), in.text(), in.columns());
-    g->GetParameterizedDelete(in.text(), in.columns());
-    g->GetCreateTable(in.text(), in.columns());
-    g->GetCreateTemporaryTable(in.text(), in.columns());
-    g->GetCreateIndex(in.text(), in.texts(), in.text(), in.byte() & 1);
-    SWCharString from, condition;
-    g->GetJoin(in.byte() % 3, in.text(), in.text(), in.text(), in.text(), from, condition);
-    g->GetColumnTypeName(static_cast<ColumnType>(in.byte()), in.byte());
+    // Every piece is read into a named value first, in the order written: the order in which a
+    // call's arguments are evaluated is unspecified, and a seed must mean the same to every compiler.
+    {
+        SWCharString columns = in.text(), from = in.text(), where = in.text();
+        std::int32_t lockMode = in.byte() % 4; // 3 is no lock mode
+        SWCharString orderBy = in.text(), groupBy = in.text(), having = in.text();
+        bool distinct = in.byte() & 1;
+        std::uint32_t maxRows = in.byte() % 3;
+        g->GetSelect(columns, from, where, lockMode, orderBy, groupBy, having, distinct, maxRows);
+    }
+    {
+        SWCharString alias = in.text(), operand = in.text();
+        CSQLGenerator::Texts whens = in.texts(), thens = in.texts();
+        SWCharString otherwise = in.text();
+        g->GetCase(alias, operand, whens, thens, otherwise);
+    }
+    {
+        SWCharString columns = in.text(), table = in.text();
+        CSQLGenerator::Values values = in.values();
+        g->GetInsert(columns, table, values);
+    }
+    {
+        CSQLGenerator::Texts columns = in.texts();
+        SWCharString table = in.text();
+        CSQLGenerator::Values values = in.values();
+        SWCharString where = in.text();
+        g->GetUpdate(columns, table, values, where);
+    }
+    {
+        CSQLGenerator::Columns columns = in.columns();
+        SWCharString table = in.text();
+        g->GetParameterizedInsert(columns, table);
+    }
+    {
+        CSQLGenerator::Columns columns = in.columns();
+        SWCharString table = in.text();
+        CSQLGenerator::Columns keys = in.columns();
+        g->GetParameterizedUpdate(columns, table, keys);
+    }
+    {
+        SWCharString table = in.text();
+        CSQLGenerator::Columns keys = in.columns();
+        g->GetParameterizedDelete(table, keys);
+    }
+    {
+        SWCharString table = in.text();
+        CSQLGenerator::Columns columns = in.columns();
+        g->GetCreateTable(table, columns);
+    }
+    {
+        SWCharString table = in.text();
+        CSQLGenerator::Columns columns = in.columns();
+        g->GetCreateTemporaryTable(table, columns);
+    }
+    {
+        SWCharString table = in.text();
+        CSQLGenerator::Texts columns = in.texts();
+        SWCharString index = in.text();
+        bool unique = in.byte() & 1;
+        g->GetCreateIndex(table, columns, index, unique);
+    }
+    {
+        int joinType = in.byte() % 3;
+        SWCharString left = in.text(), right = in.text(), leftColumn = in.text(), rightColumn = in.text();
+        SWCharString from, condition;
+        g->GetJoin(joinType, left, right, leftColumn, rightColumn, from, condition);
+    }
+    {
+        ColumnType type = static_cast<ColumnType>(in.byte());
+        std::uint32_t size = in.byte();
+        g->GetColumnTypeName(type, size);
+    }
+    {
+        SWCharString table = in.text(), where = in.text();
+        g->GetDelete(table, where);
+    }
+    {
+        SWCharString table = in.text();
+        CSQLGenerator::Columns columns = in.columns();
+        CSQLGenerator::Columns added = in.columns();
+        SWCharString dropped = in.text();
+        for (std::size_t i = 0; i < added.GetSize(); ++i)
+            g->GetAddColumn(table, added[i]);
+        if (columns.GetSize() > 0)
+            g->GetParameterizedUpdate(added, table, columns[0]);
+        g->GetDropColumn(table, dropped);
+        g->GetDropTable(table);
+        g->GetLockTableForUpdate(table);
+    }
+    {
+        SWCharString table = in.text(), column = in.text(), index = in.text();
+        bool unique = in.byte() & 1;
+        g->GetCreateIndex(table, column, index, unique, 0);
+        g->GetDropIndex(table, index);
+    }
+    {
+        bool distinct = in.byte() & 1;
+        SWCharString expression = in.text();
+        std::int32_t first = in.byte(), second = in.byte();
+        SWCharString name = in.text();
+        ColumnType type = static_cast<ColumnType>(in.byte() % 12);
+        g->GetUnion(distinct);
+        g->AdaptExpression(expression);
+        g->AdaptExpression(expression, first, second);
+        g->GetParameterPlaceholder(name, type);
+    }
     g->release();
     return 0;
 }

@@ -16,7 +16,6 @@
 
 namespace quillon400::utf::steps {
 
-
 // Runs of ASCII are handled a block at a time: one load, one test of the high bits, and a
 // widening or narrowing store of the whole block, whatever it holds. When a block holds a
 // non-ASCII unit, the ASCII units before it are still taken in the same step: the units stored
@@ -232,7 +231,8 @@ inline unsigned char* putUtf8(char32_t cp, unsigned char* o) {
 //   bits 0-7 length (0: the byte cannot begin a sequence), 8-15 and 16-23 the range
 //   [low, low + span] of the second byte, 24-31 the bits of the lead that belong to the code
 //   point, 32-39 how far the four bytes' payload is shifted right.
-constexpr std::uint64_t leadEntry(unsigned length, unsigned low, unsigned span, unsigned mask, unsigned shift) {
+constexpr std::uint64_t leadEntry(unsigned length, unsigned low, unsigned span, unsigned mask,
+                                  unsigned shift) {
     return length | (low << 8) | (span << 16) | (static_cast<std::uint64_t>(mask) << 24) |
            (static_cast<std::uint64_t>(shift) << 32);
 }
@@ -276,7 +276,8 @@ inline std::uint32_t decodeAt(const unsigned char* s, char16_t*& o) {
     const bool wellFormed = length != 0 && (b1 - low) <= span && (notContinuation & needed) == 0;
     if (!wellFormed)
         return 0;
-    const std::uint32_t cp = (((b0 & mask) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F)) >> shift;
+    const std::uint32_t cp =
+        (((b0 & mask) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F)) >> shift;
     const bool pair = length == 4;
     o[0] = static_cast<char16_t>(pair ? 0xD7C0 + (cp >> 10) : cp);
     o[1] = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
@@ -319,8 +320,8 @@ inline bool encodeAt(std::uint32_t prev, std::uint32_t u, std::uint32_t next, un
 inline std::size_t narrowAsciiPrefix8(const char16_t* p, unsigned char* o) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
-    const __m128i isAscii =
-        _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    const __m128i isAscii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                            _mm_setzero_si128());
     const unsigned nonAscii = ~static_cast<unsigned>(_mm_movemask_epi8(isAscii)) & 0xFFFFu;
     return nonAscii == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(nonAscii)) / 2;
 }

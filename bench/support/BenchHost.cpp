@@ -54,7 +54,9 @@ BenchHost& BenchHost::instance() {
         std::filesystem::create_directories(folder);
         h.databaseFile = (folder / "bench.sqlite").string();
         h.password = randomPassword();
-        std::atexit([] { std::filesystem::remove_all(std::filesystem::path(instance().databaseFile).parent_path()); });
+        std::atexit([] {
+            std::filesystem::remove_all(std::filesystem::path(instance().databaseFile).parent_path());
+        });
         return h;
     }();
     return host;

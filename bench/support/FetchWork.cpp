@@ -15,7 +15,8 @@ SWCharString Wide(const std::string& text) {
 }
 
 std::string BenchName(int i) {
-    static const char* pieces[] = {"alpha", "\xc3\xa9t\xc3\xa9", "\xe4\xb8\xad\xe6\x96\x87", "omega", "z\xc3\xbcrich"};
+    static const char* pieces[] = {"alpha", "\xc3\xa9t\xc3\xa9", "\xe4\xb8\xad\xe6\x96\x87", "omega",
+                                   "z\xc3\xbcrich"};
     std::string name = "n" + std::to_string(i) + "-";
     for (int k = 0; name.size() < 24; ++k)
         name += pieces[(i + k) % 5];
@@ -38,7 +39,8 @@ void EnsureFetchTable(int rows) {
     std::string table = FetchTableName(rows);
     {
         CStatementRef s = db->CreateStatement();
-        s->ExecuteDirect(Wide("CREATE TABLE " + table + " (ID NUMBER(38), NAME VARCHAR2(40), D DATE, F FLOAT)"));
+        s->ExecuteDirect(
+            Wide("CREATE TABLE " + table + " (ID NUMBER(38), NAME VARCHAR2(40), D DATE, F FLOAT)"));
     }
     db->SetAutoCommit(false);
     CStatementRef s = db->CreateStatement();
@@ -51,8 +53,10 @@ void EnsureFetchTable(int rows) {
     for (int i = 0; i < rows; ++i) {
         s->SetNumber(1, i, false);
         s->SetString(2, Wide(BenchName(i)), false);
-        s->SetDateTime(3, SDateTime(2000 + i % 30, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60, 0, STimeZone::TZ_UTC()),
-                       false);
+        s->SetDateTime(
+            3,
+            SDateTime(2000 + i % 30, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60, 0, STimeZone::TZ_UTC()),
+            false);
         s->SetNumber(4, i * 0.25, false);
         s->Execute();
     }
@@ -141,16 +145,20 @@ std::int64_t FetchDirect(DirectSession& session, const std::string& sql, bool co
     double f = 0;
     sb2 ind[4] = {};
     OCIDefine* define = nullptr;
-    c.OCIDefineByPos(stmt, &define, session.m_err, 1, &id, 4, SQLT_INT, &ind[0], nullptr, nullptr, OCI_DEFAULT);
-    c.OCIDefineByPos(stmt, &define, session.m_err, 2, name, 41, SQLT_STR, &ind[1], nullptr, nullptr, OCI_DEFAULT);
-    c.OCIDefineByPos(stmt, &define, session.m_err, 3, &date, 8, SQLT_ODT, &ind[2], nullptr, nullptr, OCI_DEFAULT);
-    c.OCIDefineByPos(stmt, &define, session.m_err, 4, &f, 8, SQLT_FLT, &ind[3], nullptr, nullptr, OCI_DEFAULT);
+    c.OCIDefineByPos(stmt, &define, session.m_err, 1, &id, 4, SQLT_INT, &ind[0], nullptr, nullptr,
+                     OCI_DEFAULT);
+    c.OCIDefineByPos(stmt, &define, session.m_err, 2, name, 41, SQLT_STR, &ind[1], nullptr, nullptr,
+                     OCI_DEFAULT);
+    c.OCIDefineByPos(stmt, &define, session.m_err, 3, &date, 8, SQLT_ODT, &ind[2], nullptr, nullptr,
+                     OCI_DEFAULT);
+    c.OCIDefineByPos(stmt, &define, session.m_err, 4, &f, 8, SQLT_FLT, &ind[3], nullptr, nullptr,
+                     OCI_DEFAULT);
     RowSink sink;
     SWCharString wide;
     while (c.OCIStmtFetch(stmt, session.m_err, 1, OCI_FETCH_NEXT, OCI_DEFAULT) != OCI_NO_DATA) {
         if (convert) {
-            MBCSCodesetConverter::ExplicitCodesetToT(reinterpret_cast<const unsigned char*>(name), std::strlen(name),
-                                                     1, wide);
+            MBCSCodesetConverter::ExplicitCodesetToT(reinterpret_cast<const unsigned char*>(name),
+                                                     std::strlen(name), 1, wide);
             SDateTime d(date.OCIDateYYYY, date.OCIDateMM, date.OCIDateDD, date.OCIDateTime.OCITimeHH,
                         date.OCIDateTime.OCITimeMI, date.OCIDateTime.OCITimeSS, 0, STimeZone::TZ_UTC());
             sink.take(id, wide, d, f);
@@ -211,14 +219,14 @@ void InsertDirect(DirectSession& session, const std::string& table, const std::v
     double f = 0;
     sb2 ind[4] = {};
     OCIBind* bind = nullptr;
-    c.OCIBindByName(stmt, &bind, session.m_err, reinterpret_cast<const OraText*>("1"), 1, &id, 4, SQLT_INT, &ind[0],
-                    nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
-    c.OCIBindByName(stmt, &bind, session.m_err, reinterpret_cast<const OraText*>("2"), 1, name, 41, SQLT_STR, &ind[1],
-                    nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
-    c.OCIBindByName(stmt, &bind, session.m_err, reinterpret_cast<const OraText*>("3"), 1, &date, 8, SQLT_ODT, &ind[2],
-                    nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
-    c.OCIBindByName(stmt, &bind, session.m_err, reinterpret_cast<const OraText*>("4"), 1, &f, 8, SQLT_FLT, &ind[3],
-                    nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    c.OCIBindByName(stmt, &bind, session.m_err, reinterpret_cast<const OraText*>("1"), 1, &id, 4, SQLT_INT,
+                    &ind[0], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    c.OCIBindByName(stmt, &bind, session.m_err, reinterpret_cast<const OraText*>("2"), 1, name, 41, SQLT_STR,
+                    &ind[1], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    c.OCIBindByName(stmt, &bind, session.m_err, reinterpret_cast<const OraText*>("3"), 1, &date, 8, SQLT_ODT,
+                    &ind[2], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    c.OCIBindByName(stmt, &bind, session.m_err, reinterpret_cast<const OraText*>("4"), 1, &f, 8, SQLT_FLT,
+                    &ind[3], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
     const int rows = static_cast<int>(names.size());
     for (int i = 0; i < rows; ++i) {
         id = i;

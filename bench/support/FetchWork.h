@@ -34,7 +34,8 @@ std::string FetchSql(int rows);
 struct RowSink {
     std::int64_t sum = 0;
     void take(int id, const SWCharString& name, const SDateTime& d, double f) {
-        sum += id + static_cast<std::int64_t>(name.getNChars()) + d.GetSecond() + static_cast<std::int64_t>(f);
+        sum +=
+            id + static_cast<std::int64_t>(name.getNChars()) + d.GetSecond() + static_cast<std::int64_t>(f);
     }
 };
 

@@ -15,11 +15,15 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
                 m_seconds[run.run_name.str()] = run.GetAdjustedCPUTime() / timeUnitDivisor(run.time_unit);
+                for (const auto& [name, counter] : run.counters)
+                    m_counters[run.run_name.str() + "#" + name] = counter.value;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     const std::map<std::string, double>& seconds() const { return m_seconds; }
+    const std::map<std::string, double>& counters() const { return m_counters; }
 
 private:
     static double timeUnitDivisor(benchmark::TimeUnit unit) {
@@ -35,6 +39,7 @@ private:
         }
     }
     std::map<std::string, double> m_seconds;
+    std::map<std::string, double> m_counters;
 };
 
 std::string outputFolder() {
@@ -50,25 +55,34 @@ int RatioTable::runAndReport(int argc, char** argv, const std::string& name) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::ostringstream table;
-    table << std::left << std::setw(52) << "ratio" << std::right << std::setw(10) << "measured" << std::setw(10)
-          << "goal" << "  verdict\n";
+    table << std::left << std::setw(52) << "ratio" << std::right << std::setw(10) << "measured"
+          << std::setw(10) << "goal"
+          << "  verdict\n";
     std::ostringstream data;
     int missed = 0;
     int index = 0;
     for (const RatioGoal& g : m_goals) {
-        auto c = reporter.seconds().find(g.candidate);
-        auto b = reporter.seconds().find(g.baseline);
-        if (c == reporter.seconds().end() || b == reporter.seconds().end() || b->second <= 0)
-            continue; // filtered out of this run
-        // Times per iteration: a throughput ratio is the inverse of the time ratio.
-        double candidate = c->second / g.candidateItems;
-        double baseline = b->second / g.baselineItems;
-        double ratio = g.higherIsBetter ? baseline / candidate : candidate / baseline;
+        double ratio = 0;
+        if (!g.counter.empty()) {
+            auto c = reporter.counters().find(g.candidate + "#" + g.counter);
+            if (c == reporter.counters().end())
+                continue; // filtered out of this run
+            ratio = c->second;
+        } else {
+            auto c = reporter.seconds().find(g.candidate);
+            auto b = reporter.seconds().find(g.baseline);
+            if (c == reporter.seconds().end() || b == reporter.seconds().end() || b->second <= 0)
+                continue; // filtered out of this run
+            // Times per iteration: a throughput ratio is the inverse of the time ratio.
+            double candidate = c->second / g.candidateItems;
+            double baseline = b->second / g.baselineItems;
+            ratio = g.higherIsBetter ? baseline / candidate : candidate / baseline;
+        }
         bool met = g.higherIsBetter ? ratio >= g.goal : ratio <= g.goal;
         missed += met ? 0 : 1;
         table << std::left << std::setw(52) << g.label << std::right << std::fixed << std::setprecision(3)
-              << std::setw(10) << ratio << std::setw(8) << (g.higherIsBetter ? ">=" : "<=") << std::setprecision(2)
-              << g.goal << "  " << (met ? "met" : "MISSED") << "\n";
+              << std::setw(10) << ratio << std::setw(8) << (g.higherIsBetter ? ">=" : "<=")
+              << std::setprecision(2) << g.goal << "  " << (met ? "met" : "MISSED") << "\n";
         data << index++ << " \"" << g.label << "\" " << ratio << " " << g.goal << "\n";
     }
     std::printf("\n%s", table.str().c_str());
@@ -80,7 +94,8 @@ int RatioTable::runAndReport(int argc, char** argv, const std::string& name) {
     gp << "set terminal pngcairo size 1100,600\nset output '" << base << ".png'\n"
        << "set style data histograms\nset style fill solid 0.6\nset boxwidth 0.8\nset xtics rotate by -30\n"
        << "set ylabel 'ratio'\nset title '" << name << ": measured ratio and goal'\n"
-       << "plot '" << base << ".dat' using 3:xtic(2) title 'measured', '' using 4 title 'goal' with linespoints\n";
+       << "plot '" << base
+       << ".dat' using 3:xtic(2) title 'measured', '' using 4 title 'goal' with linespoints\n";
     gp.close();
     if (std::system("command -v gnuplot >/dev/null 2>&1") == 0)
         std::system(("gnuplot '" + base + ".gp'").c_str());

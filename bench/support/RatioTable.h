@@ -19,6 +19,10 @@ struct RatioGoal {
     // Items each run handles: the ratio compares times per item (1 compares whole runs).
     double candidateItems = 1;
     double baselineItems = 1;
+    // When set, the ratio is this user counter of the candidate's run (a benchmark that times
+    // candidate and baseline itself, interleaved, so that a change in the machine's speed during
+    // the run falls on both alike); baseline is then unused.
+    std::string counter = {};
 };
 
 class RatioTable {

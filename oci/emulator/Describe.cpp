@@ -82,6 +82,7 @@ ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, const std::string* ty
                                           nullptr) == SQLITE_OK)
             info.type.nullable = notNull == 0;
     }
+    info.name = sql::ShownName(info.name);
     return info;
 }
 

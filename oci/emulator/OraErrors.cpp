@@ -45,6 +45,7 @@ const std::unordered_map<int, const char*>& Messages() {
         {1455, "converting column overflows integer datatype"},
         {1480, "trailing null missing from STR bind value"},
         {1722, "invalid number"},
+        {1758, "table must be empty to add mandatory (NOT NULL) column"},
         {1789, "query block has incorrect number of result columns"},
         {1841, "(full) year must be between -4713 and +9999, and not be 0"},
         {1843, "not a valid month"},

@@ -149,11 +149,19 @@ void Session::ApplyBusyTimeout() {
     }
 }
 
-bool Session::BeginWrite(OraError& error) {
+bool Session::BeginWrite(OraError& error, bool noWait) {
     if (inTransaction_)
         return true;
-    ApplyBusyTimeout();
-    if (!Exec(db_, "BEGIN IMMEDIATE", user_, error))
+    if (noWait && db_ != nullptr) {
+        sqlite3_busy_timeout(db_, 0);
+        busyTimeoutApplied_ = 0;
+    } else {
+        ApplyBusyTimeout();
+    }
+    const bool began = Exec(db_, "BEGIN IMMEDIATE", user_, error);
+    if (noWait)
+        ApplyBusyTimeout(); // the usual wait again for what follows
+    if (!began)
         return false;
     inTransaction_ = true;
     return true;

@@ -44,7 +44,9 @@ public:
     bool InTransaction() const { return inTransaction_; }
     // Number of the current (or next) transaction; a locator remembers it.
     std::uint64_t TransactionNumber() const { return transactionNumber_; }
-    bool BeginWrite(OraError& error); // takes the file's write lock unless already in a transaction
+    // Takes the file's write lock unless already in a transaction; with noWait it does not wait
+    // for another session's lock (ORA-00054 at once).
+    bool BeginWrite(OraError& error, bool noWait = false);
     bool Commit(OraError& error);
     bool Rollback(OraError& error);
 

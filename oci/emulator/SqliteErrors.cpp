@@ -1,6 +1,7 @@
 #include "SqliteErrors.h"
 
 #include "oci.h"
+#include "sql/Translator.h"
 
 #include <sqlite3.h>
 
@@ -57,7 +58,7 @@ std::string ConstraintName(const std::string& indexName, int rootPage) {
         std::snprintf(name, sizeof name, "SYS_C%07d", rootPage);
         return name;
     }
-    return indexName;
+    return sql::ShownName(indexName);
 }
 
 // "UNIQUE constraint failed: T.A, T.B" -> the unique index of T over exactly A, B.
@@ -72,8 +73,13 @@ std::string UniqueIndexName(sqlite3* db, const std::string& columnList) {
 
     std::string found = "UNKNOWN";
     sqlite3_stmt* list = nullptr;
-    std::string sql = "SELECT il.name, il.\"unique\", m.rootpage FROM pragma_index_list(" + QuoteSql(table) +
-                      ") il LEFT JOIN sqlite_schema m ON m.name = il.name";
+    // The root page is the one the data dictionary numbers the name with: main's, or for an
+    // index of a temporary table 5000000 past its TEMP root page.
+    std::string sql =
+        "SELECT il.name, il.\"unique\", COALESCE((SELECT m.rootpage FROM main.sqlite_schema m "
+        "WHERE m.type = 'index' AND m.name = il.name), 5000000 + (SELECT m.rootpage FROM "
+        "temp.sqlite_schema m WHERE m.type = 'index' AND m.name = il.name)) FROM pragma_index_list(" +
+        QuoteSql(table) + ") il";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &list, nullptr) != SQLITE_OK) {
         sqlite3_finalize(list);
         return found;
@@ -114,7 +120,7 @@ OraError FromMessage(sqlite3* db, int extended, const std::string& message, cons
         return Ora(1, {schema, UniqueIndexName(db, After(message, "UNIQUE constraint failed: "))});
     case SQLITE_CONSTRAINT_NOTNULL: {
         std::string column = After(message, "NOT NULL constraint failed: ");
-        std::string target = QuoteQualified(schema + "." + column);
+        std::string target = QuoteQualified(schema + "." + sql::ShownName(column));
         return Ora(statementType == OCI_STMT_UPDATE ? 1407 : 1400, {target});
     }
     case SQLITE_CONSTRAINT_CHECK:
@@ -143,15 +149,17 @@ OraError FromMessage(sqlite3* db, int extended, const std::string& message, cons
     if (StartsWith(message, "no such table: ") || StartsWith(message, "no such view: "))
         return Ora(942);
     if (StartsWith(message, "no such column: "))
-        return Ora(904, {QuoteQualified(After(message, "no such column: "))});
+        return Ora(904, {QuoteQualified(sql::ShownName(After(message, "no such column: ")))});
     if (StartsWith(message, "no such function: "))
         return Ora(904, {QuoteQualified(After(message, "no such function: "))});
     if (StartsWith(message, "ambiguous column name: "))
         return Ora(918);
     if (StartsWith(message, "no such index: "))
         return Ora(1418);
-    if (message.find("already exists") != std::string::npos)
-        return Ora(955);
+    if (message.find("already exists") != std::string::npos || StartsWith(message, "there is already "))
+        return Ora(955); // "there is already a table named X" / "... an index named X"
+    if (StartsWith(message, "Cannot add a NOT NULL column with default value NULL"))
+        return Ora(1758);
     if (StartsWith(message, "wrong number of arguments to function "))
         return Ora(909);
     if (message.find("do not have the same number of result columns") != std::string::npos)

@@ -324,6 +324,8 @@ sword Statement::Execute(Session* session, ErrorSink* err, ub4 iters, ub4 rowoff
         rc = ExecuteAccount(err);
     else if (translation_.isDdl)
         rc = ExecuteDdl(err);
+    else if (translation_.sqlite.empty() && !translation_.lockTable)
+        rc = OCI_SUCCESS; // ALTER SESSION: nothing of it changes the emulator's behaviour
     else if (translation_.lockTable)
         rc = ExecuteLockTable(err);
     else
@@ -346,7 +348,7 @@ sword Statement::ExecuteQuery(ErrorSink* err, ub4 iters, ub4 rowoff) {
     if (!PrepareSqlite(translation_.sqlite[0], error) || !BindAll(rowoff, error))
         return Fail(err, error);
     if (translation_.forUpdate || translation_.lockTable) {
-        if (!session_->BeginWrite(error))
+        if (!session_->BeginWrite(error, translation_.noWait))
             return Fail(err, error);
     }
     cursorTransaction_ = session_->TransactionNumber();
@@ -374,6 +376,21 @@ sword Statement::ExecuteQuery(ErrorSink* err, ub4 iters, ub4 rowoff) {
     return OCI_SUCCESS;
 }
 
+// A RETURNING column as the row keeps it: SQLite returns values before the triggers that round
+// them to a NUMBER(p,s) column's scale have run, so the rounding is asked for here as well.
+std::string Statement::ReturnedValue(const std::string& table, const std::string& column) const {
+    const std::string quoted = QuoteIdentifier(column);
+    const char* declared = nullptr;
+    if (sqlite3_table_column_metadata(session_->Db(), nullptr, table.c_str(), column.c_str(), &declared,
+                                      nullptr, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        declared == nullptr)
+        return quoted;
+    sql::ColumnDescription type;
+    if (!sql::DescribeDeclaredType(declared, type) || type.oracleTypeName != "NUMBER" || type.scale == -127)
+        return quoted;
+    return "OCIEMU$ROUND_TO_SCALE(" + quoted + ", " + std::to_string(type.scale) + ")";
+}
+
 sword Statement::ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff) {
     OraError error;
     if (translation_.sqlite.size() != 1)
@@ -385,7 +402,7 @@ sword Statement::ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff) {
         const std::size_t suffix = sizeof kReturningSuffix - 1;
         if (sql.size() >= suffix && sql.compare(sql.size() - suffix, suffix, kReturningSuffix) == 0) {
             for (const std::string& column : translation_.returningColumns)
-                sql += ", " + QuoteIdentifier(column);
+                sql += ", " + ReturnedValue(translation_.targetTable, column);
         }
         for (const std::string& name : translation_.returningInto) {
             if (std::none_of(binds_.begin(), binds_.end(), [&](const auto& b) { return b->name == name; }))
@@ -612,7 +629,7 @@ sword Statement::ExecuteAccount(ErrorSink* err) {
 sword Statement::ExecuteLockTable(ErrorSink* err) {
     OraError error;
     const bool began = !session_->InTransaction();
-    if (!session_->BeginWrite(error))
+    if (!session_->BeginWrite(error, translation_.noWait))
         return Fail(err, error);
     if (!RunScript(translation_.sqlite, error)) {
         if (began) {

@@ -100,6 +100,46 @@ TEST_F(DescribeTest, LiteralsAndExpressions) {
     }
 }
 
+// Oracle types an expression from the expression: on an empty table (no value to look at)
+// arithmetic, numeric functions and aggregates of numbers are NUMBER all the same.
+TEST_F(DescribeTest, ExpressionsAreTypedWithoutTheirValues) {
+    const struct {
+        const char* expression;
+        ub2 type;
+    } cases[] = {
+        {"F * 8000", SQLT_NUM},
+        {"N + NP AS X", SQLT_NUM},
+        {"(N - 1) * 2 Y", SQLT_NUM},
+        {"-N", SQLT_NUM},
+        {"SUM(N)", SQLT_NUM},
+        {"AVG(F)", SQLT_NUM},
+        {"MAX(N * 2)", SQLT_NUM},
+        {"MIN(NP / 3) LOWEST", SQLT_NUM},
+        {"COUNT(V) + 1", SQLT_NUM},
+        {"NVL(N / 2, 0)", SQLT_NUM},
+        {"LENGTH(V)", SQLT_NUM},
+        {"ROUND(F, 2)", SQLT_NUM},
+        {"MOD(I, 7)", SQLT_NUM},
+        {"CASE WHEN N > 0 THEN 1 ELSE 0 END", SQLT_NUM},
+        {"DECODE(V, 'a', 1, 2)", SQLT_NUM},
+        {"TO_DATE(V, 'YYYY-MM-DD')", SQLT_DAT},
+        {"NVL(TO_DATE(V, 'YYYY-MM-DD'), SYSDATE)", SQLT_DAT},
+        {"V || 'x'", SQLT_CHR},
+    };
+    for (const auto& c : cases) {
+        Stmt st(*s_);
+        ASSERT_EQ(OCI_SUCCESS, st.Prepare(std::string("SELECT ") + c.expression + " FROM T_ALL"));
+        ASSERT_EQ(OCI_SUCCESS, st.Execute(0)) << c.expression << ": " << s_->LastError().text;
+        Described d = Column(st, 1);
+        EXPECT_EQ(c.type, d.type) << c.expression;
+        if (c.type == SQLT_NUM) {
+            EXPECT_EQ(22, d.size) << c.expression;
+            EXPECT_EQ(0, d.precision) << c.expression;
+            EXPECT_EQ(-127, d.scale) << c.expression;
+        }
+    }
+}
+
 TEST_F(DescribeTest, ExpressionWhoseFirstValuesAreNullIsDescribedByALaterOne) {
     for (int id = 1; id <= 3; ++id)
         s_->Run("INSERT INTO T_ALL (NN, N) VALUES ('x', " + std::string(id == 3 ? "7" : "NULL") + ")");

@@ -1,6 +1,8 @@
 // Failing statements answer Oracle's error numbers and texts, exactly.
 #include "OciTestSupport.h"
 
+#include <algorithm>
+
 using namespace ocitest;
 
 namespace {
@@ -66,6 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "ORA-01722: invalid number\n"},
         Failing{"NameAlreadyUsed", "CREATE TABLE T (A NUMBER)", 955,
                 "ORA-00955: name is already used by an existing object\n"},
+        Failing{"IndexNamedAsTable", "CREATE INDEX T ON T (ID)", 955,
+                "ORA-00955: name is already used by an existing object\n"},
+        Failing{"TableNamedAsIndex", "CREATE TABLE T_NAME_UK (A NUMBER)", 955,
+                "ORA-00955: name is already used by an existing object\n"},
+        Failing{"MandatoryColumnOfTableWithRows", "ALTER TABLE T ADD (M NUMBER NOT NULL)", 1758,
+                "ORA-01758: table must be empty to add mandatory (NOT NULL) column\n"},
         Failing{"InvalidStatement", "SELEKT 1 FROM DUAL", 900, "ORA-00900: invalid SQL statement\n"},
         Failing{"NotProperlyEnded", "SELECT 1 FROM DUAL WHERE 1 = 1 GARBAGE MORE", 933,
                 "ORA-00933: SQL command not properly ended\n"},
@@ -80,6 +88,41 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"LockMissingTable", "LOCK TABLE NO_SUCH IN EXCLUSIVE MODE", 942,
                 "ORA-00942: table or view does not exist\n"}),
     [](const ::testing::TestParamInfo<Failing>& info) { return info.param.name; });
+
+// Session settings change nothing here, and succeed as they do in Oracle.
+TEST(SessionSettings, AlterSessionSucceeds) {
+    TempFolder folder;
+    Session s(folder.File("settings.db"));
+    ASSERT_TRUE(s.ok());
+    for (const char* sql : {"ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'",
+                            "ALTER SESSION SET TIME_ZONE = '+00:00'"})
+        EXPECT_EQ(OCI_SUCCESS, s.Exec(sql)) << sql << ": " << s.LastError().text;
+}
+
+// ORA-00001 names the constraint as the data dictionary lists its index, temporary tables too.
+TEST(UniqueViolation, NamesTheIndexTheDictionaryShows) {
+    TempFolder folder;
+    Session s(folder.File("unique.db"));
+    ASSERT_TRUE(s.ok());
+    s.Run("CREATE TABLE P (ID NUMBER PRIMARY KEY)");
+    s.Run("CREATE GLOBAL TEMPORARY TABLE G (ID NUMBER PRIMARY KEY, K NUMBER UNIQUE) ON COMMIT PRESERVE ROWS");
+    for (const char* table : {"P", "G"}) {
+        const std::string t = table;
+        const std::vector<std::string> names = s.Column(
+            "SELECT INDEX_NAME FROM USER_INDEXES WHERE TABLE_NAME = '" + t + "' ORDER BY INDEX_NAME");
+        ASSERT_FALSE(names.empty()) << t;
+        s.Run("INSERT INTO " + t + " (ID) VALUES (1)");
+        EXPECT_EQ(OCI_ERROR, s.Exec("INSERT INTO " + t + " (ID) VALUES (1)"));
+        const OraErr e = s.LastError();
+        EXPECT_EQ(1, e.code) << t << ": " << e.text;
+        const bool listed = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+            return e.text == "ORA-00001: unique constraint (SCOTT." + name + ") violated\n";
+        });
+        EXPECT_TRUE(listed) << t << ": " << e.text << " names none of the dictionary's indexes";
+        EXPECT_EQ(std::string::npos, e.text.find("SYS_C0000000")) << e.text;
+        s.Rollback();
+    }
+}
 
 TEST(Accounts, CreateAlterDropUser) {
     TempFolder folder;

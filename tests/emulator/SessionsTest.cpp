@@ -3,6 +3,8 @@
 #include "OciTestSupport.h"
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 using namespace ocitest;
@@ -58,6 +60,33 @@ TEST_F(SessionsTest, LockTableBlocksOtherWritersUntilCommit) {
     EXPECT_EQ(54, other_->LastError().code);
     ASSERT_EQ(OCI_SUCCESS, s_->Commit());
     EXPECT_EQ(OCI_SUCCESS, other_->Exec("INSERT INTO T (ID) VALUES (2)", OCI_COMMIT_ON_SUCCESS));
+}
+
+// NOWAIT does not wait for the lock: while the first session still holds it (it lets go only
+// after the second one's answer, or after a second at the latest), the answer is ORA-00054.
+TEST_F(SessionsTest, NowaitAnswersResourceBusyWithoutWaiting) {
+    OCIEmu_SetBusyTimeout(60000);
+    for (const char* sql :
+         {"SELECT ID FROM T FOR UPDATE NOWAIT", "SELECT ID FROM T WHERE ID > 0 FOR UPDATE OF ID NOWAIT",
+          "LOCK TABLE T IN EXCLUSIVE MODE NOWAIT"}) {
+        s_->Run("INSERT INTO T (ID) VALUES (1)");
+        std::promise<void> answered;
+        std::future<void> answer = answered.get_future();
+        std::thread holder([&] {
+            answer.wait_for(std::chrono::seconds(1));
+            s_->Rollback();
+        });
+        const sword rc = other_->Exec(sql);
+        const OraErr error = other_->LastError();
+        answered.set_value();
+        holder.join();
+        EXPECT_EQ(OCI_ERROR, rc) << sql;
+        EXPECT_EQ(54, error.code) << sql << ": " << error.text;
+        // Without anyone holding the lock NOWAIT takes it.
+        EXPECT_EQ(OCI_SUCCESS, other_->Exec(sql)) << sql << ": " << other_->LastError().text;
+        ASSERT_EQ(OCI_SUCCESS, other_->Rollback());
+    }
+    OCIEmu_SetBusyTimeout(5000);
 }
 
 TEST_F(SessionsTest, EndedSessionReleasesItsLockAndLosesItsChanges) {

@@ -171,6 +171,21 @@ TEST_F(StatementRulesTest, EmptyStringLiteralIsNull) {
     EXPECT_EQ((std::vector<std::string>{"1"}), s_->Column("SELECT COUNT(*) FROM T WHERE NAME IS NULL"));
 }
 
+// A bound fraction is rounded to the column's scale, and RETURNING hands back what was stored.
+TEST_F(StatementRulesTest, BoundNumbersAreRoundedToTheScaleAndReturnedRounded) {
+    Stmt st(*s_);
+    ASSERT_EQ(OCI_SUCCESS, st.Prepare("INSERT INTO T (ID, NAME) VALUES (:v, 'x') RETURNING ID INTO :r"));
+    double value = 10.6;
+    double returned = 0;
+    sb2 ind = -1;
+    ASSERT_EQ(OCI_SUCCESS, st.BindByName("v", &value, sizeof value, SQLT_FLT));
+    ASSERT_EQ(OCI_SUCCESS, st.BindByName("r", &returned, sizeof returned, SQLT_FLT, &ind));
+    ASSERT_EQ(OCI_SUCCESS, st.Execute(1)) << s_->LastError().text;
+    EXPECT_EQ(11.0, returned);
+    EXPECT_EQ(0, ind);
+    EXPECT_EQ((std::vector<std::string>{"11"}), s_->Column("SELECT ID FROM T WHERE NAME = 'x'"));
+}
+
 TEST_F(StatementRulesTest, DualExists) {
     EXPECT_EQ((std::vector<std::string>{"X"}), s_->Column("SELECT DUMMY FROM DUAL"));
 }

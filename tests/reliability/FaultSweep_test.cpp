@@ -13,6 +13,7 @@
 #include <oci.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -254,14 +255,17 @@ TEST_F(FaultSweep, EveryCallFailingEndsInItsErrorLeaksNothingAndLosesNothing) {
     const Baseline baseline = RunBaseline();
     ASSERT_FALSE(HasFailure()) << "the workload must pass cleanly before faults are injected";
     const std::size_t calls = baseline.calls.size();
+    // Slow runners (valgrind) may sweep every nth call only: DBW_FAULT_SWEEP_STRIDE=n.
+    const char* strideSetting = std::getenv("DBW_FAULT_SWEEP_STRIDE");
+    const std::size_t stride = strideSetting && std::atoi(strideSetting) > 0 ? std::atoi(strideSetting) : 1;
     for (const SweepPass& pass : kPasses)
-        for (std::size_t k = 1; k <= calls; ++k) {
+        for (std::size_t k = 1; k <= calls; k += stride) {
             RunWithFailure(baseline, k, pass);
             if (HasFatalFailure())
                 return;
         }
-    std::printf("fault sweep: %zu calls in the workload, %d faulty runs (%zu passes)\n", calls, runs,
-                sizeof kPasses / sizeof kPasses[0]);
+    std::printf("fault sweep: %zu calls in the workload, %d faulty runs (%zu passes, every %zu. call)\n", calls,
+                runs, sizeof kPasses / sizeof kPasses[0], stride);
     for (const auto& [expected, count] : tally)
         std::printf("  %4d runs expected %s\n", count, ExpectedName(expected));
     RecordProperty("calls", static_cast<int>(calls));

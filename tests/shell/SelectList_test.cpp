@@ -56,7 +56,9 @@ const HeaderCase kHeaders[] = {
 // Named by position: the default name would print the bytes of the case, which differ
 // from run to run, so ctest could not find the cases it discovered.
 INSTANTIATE_TEST_SUITE_P(SelectList, Headers, testing::ValuesIn(kHeaders),
-                         [](const testing::TestParamInfo<HeaderCase>& info) { return std::to_string(info.index); });
+                         [](const testing::TestParamInfo<HeaderCase>& info) {
+                             return std::to_string(info.index);
+                         });
 
 struct KindCase {
     const char* sql;

@@ -142,6 +142,44 @@ std::string ColumnSql(const Column& c, const std::string& table) {
     return sql;
 }
 
+// Oracle rounds a value to its NUMBER column's scale on the way in; SQLite keeps what it is
+// given, so a trigger after each insert and each update of the column rounds the stored value
+// (its type check has already checked the precision of the rounded value). Only rows whose
+// value is not already rounded are written again.
+const char* const kRoundingEvents[] = {"I", "U"};
+
+std::string RoundingTriggerName(const std::string& table, const std::string& column, const char* event) {
+    return std::string(kBookkeepingPrefix) + "ROUND$" + table + "$" + column + "$" + event;
+}
+
+std::vector<std::string> RoundingTriggers(const Column& c, const std::string& table) {
+    if (c.type.kind != OracleColumnType::Kind::Number || (!c.type.precision && !c.type.scale))
+        return {};
+    const std::string column = QuoteIdentifier(c.name);
+    const std::string scale = std::to_string(c.type.scale.value_or(0));
+    const std::string rounded = "OCIEMU$ROUND_TO_SCALE(NEW." + column + ", " + scale + ")";
+    std::vector<std::string> triggers;
+    for (const char* event : kRoundingEvents)
+        triggers.push_back("CREATE TRIGGER " + QuoteIdentifier(RoundingTriggerName(table, c.name, event)) +
+                           (event[0] == 'I' ? " AFTER INSERT ON " : " AFTER UPDATE OF " + column + " ON ") +
+                           QuoteIdentifier(table) + " WHEN NEW." + column + " IS NOT " + rounded +
+                           " BEGIN UPDATE " + QuoteIdentifier(table) + " SET " + column + " = " + rounded +
+                           " WHERE rowid = NEW.rowid; END");
+    return triggers;
+}
+
+// Statements that remove a column's rounding triggers (SQLite refuses to drop a column that a
+// trigger names) and their copies kept for a temporary table.
+std::vector<std::string> DropRoundingTriggers(const std::string& table, const std::string& column) {
+    std::vector<std::string> statements;
+    for (const char* event : kRoundingEvents) {
+        const std::string name = RoundingTriggerName(table, column, event);
+        statements.push_back("DROP TRIGGER IF EXISTS " + QuoteIdentifier(name));
+        statements.push_back("DELETE FROM " + kBookkeeping + " WHERE \"NAME\" = " + QuoteLiteral(name));
+    }
+    return statements;
+}
+
 bool IsColumnConstraintStart(const Statement& s, int i) {
     return s.IsWordAt(i, "CONSTRAINT") || s.IsWordAt(i, "NOT") || s.IsWordAt(i, "NULL") ||
            s.IsWordAt(i, "PRIMARY") || s.IsWordAt(i, "UNIQUE") || s.IsWordAt(i, "CHECK") ||
@@ -376,6 +414,9 @@ void CreateTable(const Statement& s, int i, bool temporary, Translation& out) {
         if (!key.name.empty())
             out.sqlite.push_back("CREATE UNIQUE INDEX " + QuoteIdentifier(key.name) + " ON " +
                                  QuoteIdentifier(table.stored) + " (" + QuotedList(key.columns) + ")");
+    for (const Column& c : columns)
+        for (std::string& trigger : RoundingTriggers(c, table.stored))
+            out.sqlite.push_back(std::move(trigger));
     if (temporary)
         out.sqlite.push_back(RegisterTemporaryObjects(table.stored));
 }
@@ -458,7 +499,7 @@ void CreateView(const Statement& s, int i, bool orReplace, Translation& out) {
 std::string ReadUserName(const Statement& s, int& i) {
     if (i >= s.size() || !IsIdentifierToken(s.at(i)))
         Throw(kOraMissingUserName);
-    return StoredName(s.at(i++));
+    return ShownName(StoredName(s.at(i++))); // accounts keep the name as written
 }
 
 // IDENTIFIED BY password: the password as written (quotes removed).
@@ -520,6 +561,8 @@ void AlterTableAdd(const Statement& s, int i, const TableName& table, Translatio
             Throw(kOraUnimplemented);
         out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table.stored) + " ADD COLUMN " +
                              ColumnSql(c, table.stored));
+        for (std::string& trigger : RoundingTriggers(c, table.stored))
+            out.sqlite.push_back(std::move(trigger));
         for (const Key& key : namedKeys)
             out.sqlite.push_back("CREATE UNIQUE INDEX " + QuoteIdentifier(key.name) + " ON " +
                                  QuoteIdentifier(table.stored) + " (" + QuotedList(key.columns) + ")");
@@ -541,9 +584,12 @@ void AlterTableDrop(const Statement& s, int i, const TableName& table, Translati
         i += 2;
     if (i != end)
         Throw(kOraNotProperlyEnded);
-    for (const std::string& column : columns)
+    for (const std::string& column : columns) {
+        for (std::string& statement : DropRoundingTriggers(table.stored, column))
+            out.sqlite.push_back(std::move(statement));
         out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table.stored) + " DROP COLUMN " +
                              QuoteIdentifier(column));
+    }
 }
 
 } // namespace
@@ -722,10 +768,12 @@ void TranslateLock(const Statement& s, Translation& out) {
     if (!s.IsWordAt(i, "MODE"))
         Throw(kOraMissingKeyword);
     ++i;
-    if (s.IsWordAt(i, "NOWAIT"))
+    if (s.IsWordAt(i, "NOWAIT")) {
+        out.noWait = true;
         ++i;
-    else if (s.IsWordAt(i, "WAIT") && i + 1 < end && s.at(i + 1).kind == TokenKind::Number)
+    } else if (s.IsWordAt(i, "WAIT") && i + 1 < end && s.at(i + 1).kind == TokenKind::Number) {
         i += 2;
+    }
     if (i != end)
         Throw(kOraNotProperlyEnded);
     out.lockTable = true;

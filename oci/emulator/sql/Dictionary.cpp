@@ -5,37 +5,44 @@
 namespace ociemu::sql {
 namespace {
 
+// The views show names as the host wrote them (OCIEMU$SHOWN_NAME) and reach SQLite's objects by
+// their stored names (SQLITE_NAME of the inner views).
 const char* const kViews[] = {
-    R"(CREATE TEMP VIEW IF NOT EXISTS "USER_TABLES" AS
-SELECT name AS TABLE_NAME FROM main.sqlite_master
+    R"(CREATE TEMP VIEW IF NOT EXISTS "OCIEMU$DICTIONARY_TABLES" AS
+SELECT OCIEMU$SHOWN_NAME(name) AS TABLE_NAME, name AS SQLITE_NAME FROM main.sqlite_master
  WHERE type = 'table' AND substr(name, 1, 7) NOT IN ('sqlite_', 'OCIEMU$')
 UNION ALL
-SELECT "NAME" AS TABLE_NAME FROM main."OCIEMU$TEMPORARY_TABLES" WHERE "NAME" = "TABLE_NAME")",
+SELECT OCIEMU$SHOWN_NAME("NAME") AS TABLE_NAME, "NAME" AS SQLITE_NAME FROM main."OCIEMU$TEMPORARY_TABLES"
+ WHERE "NAME" = "TABLE_NAME")",
+
+    R"(CREATE TEMP VIEW IF NOT EXISTS "USER_TABLES" AS
+SELECT TABLE_NAME FROM "OCIEMU$DICTIONARY_TABLES")",
 
     R"(CREATE TEMP VIEW IF NOT EXISTS "USER_TAB_COLUMNS" AS
-SELECT t.TABLE_NAME AS TABLE_NAME, c.name AS COLUMN_NAME, OCIEMU$DATA_TYPE(c.type) AS DATA_TYPE,
+SELECT t.TABLE_NAME AS TABLE_NAME, OCIEMU$SHOWN_NAME(c.name) AS COLUMN_NAME, OCIEMU$DATA_TYPE(c.type) AS DATA_TYPE,
        OCIEMU$DATA_LENGTH(c.type) AS DATA_LENGTH, OCIEMU$CHAR_LENGTH(c.type) AS CHAR_LENGTH,
        OCIEMU$DATA_PRECISION(c.type) AS DATA_PRECISION, OCIEMU$DATA_SCALE(c.type) AS DATA_SCALE,
        CASE c."notnull" WHEN 0 THEN 'Y' ELSE 'N' END AS NULLABLE, c.cid + 1 AS COLUMN_ID
-  FROM "USER_TABLES" t, pragma_table_info(t.TABLE_NAME) c)",
+  FROM "OCIEMU$DICTIONARY_TABLES" t, pragma_table_info(t.SQLITE_NAME) c)",
 
     R"(CREATE TEMP VIEW IF NOT EXISTS "OCIEMU$DICTIONARY_INDEXES" AS
 SELECT CASE WHEN substr(l.name, 1, 17) = 'sqlite_autoindex_'
             THEN printf('SYS_C%07d', COALESCE(
                      (SELECT m.rootpage FROM main.sqlite_master m WHERE m.type = 'index' AND m.name = l.name),
                      5000000 + (SELECT m.rootpage FROM temp.sqlite_master m WHERE m.type = 'index' AND m.name = l.name)))
-            ELSE l.name END AS INDEX_NAME,
+            ELSE OCIEMU$SHOWN_NAME(l.name) END AS INDEX_NAME,
        t.TABLE_NAME AS TABLE_NAME,
        CASE l."unique" WHEN 0 THEN 'NONUNIQUE' ELSE 'UNIQUE' END AS UNIQUENESS,
        l.name AS SQLITE_NAME
-  FROM "USER_TABLES" t, pragma_index_list(t.TABLE_NAME) l)",
+  FROM "OCIEMU$DICTIONARY_TABLES" t, pragma_index_list(t.SQLITE_NAME) l)",
 
     R"(CREATE TEMP VIEW IF NOT EXISTS "USER_INDEXES" AS
 SELECT INDEX_NAME, TABLE_NAME, UNIQUENESS FROM "OCIEMU$DICTIONARY_INDEXES")",
 
     R"(CREATE TEMP VIEW IF NOT EXISTS "USER_IND_COLUMNS" AS
 SELECT i.INDEX_NAME AS INDEX_NAME, i.TABLE_NAME AS TABLE_NAME,
-       COALESCE(c.name, printf('SYS_NC%05d$', c.seqno + 1)) AS COLUMN_NAME, c.seqno + 1 AS COLUMN_POSITION
+       COALESCE(OCIEMU$SHOWN_NAME(c.name), printf('SYS_NC%05d$', c.seqno + 1)) AS COLUMN_NAME,
+       c.seqno + 1 AS COLUMN_POSITION
   FROM "OCIEMU$DICTIONARY_INDEXES" i, pragma_index_info(i.SQLITE_NAME) c)",
 };
 

@@ -42,7 +42,7 @@ bool IsUnaryOperator(const Token& t) {
 
 std::string RenderName(const Token& t) {
     if (t.kind == TokenKind::QuotedIdentifier)
-        return QuoteIdentifier(t.text);
+        return QuoteIdentifier(SqliteName(t.text));
     if (IsSqliteOnlyKeyword(t.text) || t.text.find('#') != std::string::npos)
         return QuoteIdentifier(t.text);
     return t.text;
@@ -211,7 +211,7 @@ int ExpressionWriter::Unit(int i, SqlText& out) {
     case TokenKind::Word:
         return WordUnit(i, out);
     case TokenKind::QuotedIdentifier:
-        out.Append(QuoteIdentifier(t.text), t.spaceBefore);
+        out.Append(QuoteIdentifier(SqliteName(t.text)), t.spaceBefore);
         return i + 1;
     case TokenKind::String:
         out.Append(t.text.empty() ? std::string("NULL") : QuoteLiteral(t.text), t.spaceBefore);

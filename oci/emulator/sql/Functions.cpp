@@ -696,7 +696,8 @@ void Extract(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // ---- column constraints ----
 
 std::string QualifiedColumn(sqlite3_context* ctx, sqlite3_value** names) {
-    return "\"" + Session(ctx).schema + "\".\"" + ValueText(names[0]) + "\".\"" + ValueText(names[1]) + "\"";
+    return "\"" + Session(ctx).schema + "\".\"" + ShownName(ValueText(names[0])) + "\".\"" +
+           ShownName(ValueText(names[1])) + "\"";
 }
 
 // OCIEMU$CHECK_VARCHAR2(value, length, charSemantics, table, column)
@@ -730,10 +731,11 @@ Number RoundToScale(const Number& n, int scale) {
         long long unit = 1;
         for (int k = 0; k < -scale; ++k)
             unit *= 10;
-        const unsigned long long magnitude =
-            n.integer < 0 ? 0ULL - static_cast<unsigned long long>(n.integer) : static_cast<unsigned long long>(n.integer);
+        const unsigned long long magnitude = n.integer < 0 ? 0ULL - static_cast<unsigned long long>(n.integer)
+                                                           : static_cast<unsigned long long>(n.integer);
         const unsigned long long rounded = (magnitude + static_cast<unsigned long long>(unit) / 2) /
-                                           static_cast<unsigned long long>(unit) * static_cast<unsigned long long>(unit);
+                                           static_cast<unsigned long long>(unit) *
+                                           static_cast<unsigned long long>(unit);
         Number out;
         out.integer = n.integer < 0 ? -static_cast<long long>(rounded) : static_cast<long long>(rounded);
         return out;
@@ -876,6 +878,13 @@ void DataPrecision(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultOptional(ctx, DictionaryPrecision(type));
 }
 
+// OCIEMU$SHOWN_NAME(name): a stored name as the host wrote it.
+void ShownNameFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    ResultText(ctx, ShownName(RawText(argv[0])));
+}
+
 void DataScale(sqlite3_context* ctx, int, sqlite3_value** argv) {
     OracleColumnType type;
     if (!DictionaryType(argv[0], type))
@@ -960,6 +969,7 @@ void RegisterFunctions(sqlite3* db, const std::shared_ptr<SessionContext>& sessi
     Add(db, "OCIEMU$CHAR_LENGTH", 1, CharLength);
     Add(db, "OCIEMU$DATA_PRECISION", 1, DataPrecision);
     Add(db, "OCIEMU$DATA_SCALE", 1, DataScale);
+    Add(db, "OCIEMU$SHOWN_NAME", 1, ShownNameFunction);
 }
 
 } // namespace ociemu::sql

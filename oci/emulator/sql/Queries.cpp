@@ -69,62 +69,156 @@ std::string FormatCount(double value) {
     return std::to_string(static_cast<long long>(value));
 }
 
-// The declared type that describes a select-list item the SQLite engine cannot type itself.
-std::string SelectItemType(const Statement& s, int begin, int end) {
-    int i = begin;
-    if (s.IsOperatorAt(i, "-") && i + 1 < end && s.at(i + 1).kind == TokenKind::Number)
-        ++i;
-    if (i >= end)
-        return std::string();
-    const Token& t = s.at(i);
-    int primaryEnd = i + 1;
-    std::string type;
-    if (t.kind == TokenKind::String) {
-        if (!t.text.empty()) {
-            OracleColumnType literal;
-            literal.kind = OracleColumnType::Kind::Char;
-            literal.length = static_cast<int>(t.text.size());
-            type = DeclaredTypeText(literal);
-        }
-    } else if (t.kind == TokenKind::Number) {
-        type = "NUMBER";
-    } else if (IsWord(t, "DATE") && i + 1 < end && s.at(i + 1).kind == TokenKind::String) {
-        type = "DATE";
-        primaryEnd = i + 2;
-    } else if (t.kind == TokenKind::Word && !s.IsOperatorAt(i + 1, "(") &&
-               (t.text == "SYSDATE" || t.text == "CURRENT_DATE")) {
-        type = "DATE";
-    } else if (t.kind == TokenKind::Word && s.IsOperatorAt(i + 1, "(")) {
-        const int close = s.Partner(i + 1);
-        primaryEnd = close + 1;
-        if (t.text == "TO_DATE") {
-            type = "DATE";
-        } else if (t.text == "COUNT") {
-            type = "NUMBER";
-        } else if (t.text == "CAST") {
-            int as = -1;
-            for (int k = i + 2; k < close; k = s.NextUnit(k))
-                if (s.IsWordAt(k, "AS"))
-                    as = k;
-            if (as > 0) {
-                int k = as + 1;
-                try {
-                    OracleColumnType castType = ReadOracleType(s, k, close);
-                    if (k == close)
-                        type = DeclaredTypeText(castType);
-                } catch (const TranslationError&) {
-                    type.clear();
-                }
+// Oracle types an expression from the expression, never from its values. These give the
+// declared type of a select-list expression where it can be told without the tables'
+// column types: "NUMBER", "DATE", "CHAR(n BYTE)" for a string literal, "" when unknown (a
+// column, text of unknown length).
+std::string ExpressionType(const Statement& s, int begin, int end);
+
+const std::string kNumber = "NUMBER";
+const std::string kDate = "DATE";
+
+bool IsNumberFunction(std::string_view name) {
+    static constexpr std::string_view names[] = {
+        "ABS",   "AVG",    "BITAND", "CEIL",      "COUNT",  "EXP",      "EXTRACT",      "FLOOR",
+        "INSTR", "LENGTH", "LN",     "LOG",       "MEDIAN", "MOD",      "POWER",        "REMAINDER",
+        "SIGN",  "SQRT",   "STDDEV", "TO_NUMBER", "SUM",    "VARIANCE", "OCIEMU$DIVIDE"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// Only NUMBER and DATE carry over to a function's result: text results have other lengths.
+std::string CarriedType(const std::string& type) {
+    return type == kNumber || type == kDate ? type : std::string();
+}
+
+std::string CallType(const Statement& s, int nameAt, int close) {
+    const std::string& name = s.at(nameAt).text;
+    const std::vector<std::pair<int, int>> args = SplitAtCommas(s, nameAt + 2, close);
+    auto argType = [&](size_t k) {
+        return k < args.size() ? CarriedType(ExpressionType(s, args[k].first, args[k].second))
+                               : std::string();
+    };
+    if (IsNumberFunction(name))
+        return kNumber;
+    if (name == "TO_DATE" || name == "ADD_MONTHS" || name == "LAST_DAY")
+        return kDate;
+    if (name == "MIN" || name == "MAX" || name == "NVL" || name == "COALESCE" || name == "GREATEST" ||
+        name == "LEAST")
+        return argType(0);
+    if (name == "NVL2")
+        return argType(1);
+    if (name == "DECODE")
+        return argType(2);
+    if (name == "ROUND" || name == "TRUNC") {
+        // ROUND(d, 'MM') is a date, ROUND(x, 2) a number.
+        std::string type = argType(0);
+        if (type.empty() && args.size() == 2 && args[1].second - args[1].first == 1 &&
+            s.at(args[1].first).kind == TokenKind::Number)
+            type = kNumber;
+        return type;
+    }
+    if (name == "CAST") {
+        int as = -1;
+        for (int k = nameAt + 2; k < close; k = s.NextUnit(k))
+            if (s.IsWordAt(k, "AS"))
+                as = k;
+        if (as > 0) {
+            int k = as + 1;
+            try {
+                OracleColumnType castType = ReadOracleType(s, k, close);
+                if (k == close)
+                    return DeclaredTypeText(castType);
+            } catch (const TranslationError&) {
             }
         }
     }
-    // Only the literal or call itself, optionally followed by its alias.
-    int rest = primaryEnd;
-    if (s.IsWordAt(rest, "AS"))
-        ++rest;
-    if (rest < end && IsIdentifierToken(s.at(rest)))
-        ++rest;
-    return rest == end ? type : std::string();
+    return std::string();
+}
+
+// CASE ... THEN r ... END: the type of its first result.
+std::string CaseType(const Statement& s, int caseAt, int endAt) {
+    for (int k = caseAt + 1; k < endAt; k = s.NextUnit(k)) {
+        if (!s.IsWordAt(k, "THEN"))
+            continue;
+        int stop = k + 1;
+        while (stop < endAt && !s.IsWordAt(stop, "WHEN") && !s.IsWordAt(stop, "ELSE"))
+            stop = s.NextUnit(stop);
+        return CarriedType(ExpressionType(s, k + 1, stop));
+    }
+    return std::string();
+}
+
+// The type of one operand: a literal, a call, a bracketed expression or CASE.
+std::string OperandType(const Statement& s, int begin, int end) {
+    const Token& t = s.at(begin);
+    const int next = s.NextUnit(begin);
+    if (t.kind == TokenKind::String && next == end) {
+        if (t.text.empty())
+            return std::string(); // '' is NULL
+        OracleColumnType literal;
+        literal.kind = OracleColumnType::Kind::Char;
+        literal.length = static_cast<int>(t.text.size());
+        return DeclaredTypeText(literal);
+    }
+    if (t.kind == TokenKind::Number && next == end)
+        return kNumber;
+    if (IsWord(t, "DATE") && end == begin + 2 && s.at(begin + 1).kind == TokenKind::String)
+        return kDate;
+    if (t.kind == TokenKind::Word && next == end && !s.IsOperatorAt(begin + 1, "(") &&
+        (t.text == "SYSDATE" || t.text == "CURRENT_DATE"))
+        return kDate;
+    if (t.kind == TokenKind::Word && s.IsOperatorAt(begin + 1, "(") && s.Partner(begin + 1) == end - 1)
+        return CallType(s, begin, end - 1);
+    if (IsWord(t, "CASE") && next == end)
+        return CaseType(s, begin, s.Partner(begin));
+    if (IsOperator(t, "(") && next == end && !IsQueryGroup(s, begin))
+        return ExpressionType(s, begin + 1, end - 1);
+    return std::string();
+}
+
+std::string ExpressionType(const Statement& s, int begin, int end) {
+    if (begin >= end)
+        return std::string();
+    // A sign before an operand makes a number of it (Oracle converts text to a number).
+    if ((s.IsOperatorAt(begin, "-") || s.IsOperatorAt(begin, "+")) && begin + 1 < end) {
+        const std::string operand = ExpressionType(s, begin + 1, end);
+        return operand == kDate ? std::string() : kNumber;
+    }
+    bool arithmetic = false;
+    std::vector<std::pair<int, int>> operands;
+    int start = begin;
+    for (int i = begin; i < end; i = s.NextUnit(i)) {
+        if (s.IsOperatorAt(i, "||"))
+            return std::string(); // text whose length is not known here
+        if (i > start && (s.IsOperatorAt(i, "+") || s.IsOperatorAt(i, "-") || s.IsOperatorAt(i, "*") ||
+                          s.IsOperatorAt(i, "/"))) {
+            arithmetic = true;
+            operands.emplace_back(start, i);
+            start = i + 1;
+        }
+    }
+    if (!arithmetic)
+        return OperandType(s, begin, end);
+    operands.emplace_back(start, end);
+    // Date arithmetic gives dates or numbers by Oracle's rules, which the emulator does not follow.
+    for (auto [b, e] : operands)
+        if (ExpressionType(s, b, e) == kDate)
+            return std::string();
+    return kNumber;
+}
+
+// The declared type that describes a select-list item the SQLite engine cannot type itself:
+// its expression's type, the alias (with or without AS) left aside.
+std::string SelectItemType(const Statement& s, int begin, int end) {
+    if (end - begin >= 2 && IsIdentifierToken(s.at(end - 1)) && !s.IsWordAt(end - 1, "END")) {
+        const Token& before = s.at(end - 2);
+        const bool endsOperand = before.kind != TokenKind::Operator || IsOperator(before, ")");
+        if (IsWord(before, "AS"))
+            end -= 2;
+        else if (endsOperand && s.NextUnit(end - 2) == end - 1)
+            end -= 1;
+    }
+    return ExpressionType(s, begin, end);
 }
 
 class QueryTranslator {
@@ -444,7 +538,9 @@ private:
                 Throw(kOraMissingRightParen);
             if (distinct || grouped)
                 Throw(kOraForUpdateNotAllowed);
-            ForUpdateOptions(forUpdate->begin, forUpdate->end);
+            const bool noWait = ForUpdateOptions(forUpdate->begin, forUpdate->end);
+            if (info)
+                info->noWait = noWait;
         }
 
         ExpressionWriter listWriter(s_);
@@ -540,14 +636,16 @@ private:
         return text + " LIMIT " + limit + ")";
     }
 
-    void ForUpdateOptions(int begin, int end) {
+    // Checks the options after FOR UPDATE [OF ...]; true for NOWAIT.
+    bool ForUpdateOptions(int begin, int end) {
         int i = begin;
         if (s_.IsWordAt(i, "OF")) {
             ++i;
             while (i < end && !s_.IsWordAt(i, "NOWAIT") && !s_.IsWordAt(i, "WAIT") && !s_.IsWordAt(i, "SKIP"))
                 ++i;
         }
-        if (s_.IsWordAt(i, "NOWAIT")) {
+        const bool noWait = s_.IsWordAt(i, "NOWAIT");
+        if (noWait) {
             ++i;
         } else if (s_.IsWordAt(i, "WAIT") && i + 1 < end && s_.at(i + 1).kind == TokenKind::Number) {
             i += 2;
@@ -556,6 +654,7 @@ private:
         }
         if (i != end)
             Throw(kOraNotProperlyEnded);
+        return noWait;
     }
 
     std::vector<std::string> SelectListTypes(int begin, int end) const {

@@ -14,6 +14,7 @@ namespace ociemu::sql {
 
 struct QueryInfo {
     bool forUpdate = false;
+    bool noWait = false; // FOR UPDATE ... NOWAIT
     int hiddenColumns = 0;
     std::string targetTable;
     std::vector<std::string> selectListTypes;

@@ -13,7 +13,7 @@ void Throw(int code, std::string message) {
 }
 void ThrowIdentifier(std::string_view name) {
     SqlError error;
-    FailIdentifier(error, name);
+    FailIdentifier(error, ShownName(name));
     throw TranslationError(std::move(error));
 }
 
@@ -146,7 +146,37 @@ bool IsIdentifierToken(const Token& t) {
 }
 
 std::string StoredName(const Token& t) {
-    return t.text;
+    return t.kind == TokenKind::QuotedIdentifier ? SqliteName(t.text) : t.text;
+}
+
+std::string SqliteName(std::string_view asWritten) {
+    std::string cases;
+    bool lower = false;
+    for (char c : asWritten) {
+        if (c >= 'a' && c <= 'z') {
+            cases += '1';
+            lower = true;
+        } else if (c >= 'A' && c <= 'Z') {
+            cases += '0';
+        }
+    }
+    if (!lower)
+        return std::string(asWritten); // the same name as the unquoted one, as in Oracle
+    return std::string(asWritten) + kCaseMark + cases;
+}
+
+std::string ShownName(std::string_view storedName) {
+    std::string shown;
+    shown.reserve(storedName.size());
+    for (size_t i = 0; i < storedName.size(); ++i) {
+        if (storedName[i] != kCaseMark) {
+            shown += storedName[i];
+            continue;
+        }
+        while (i + 1 < storedName.size() && (storedName[i + 1] == '0' || storedName[i + 1] == '1'))
+            ++i;
+    }
+    return shown;
 }
 
 } // namespace ociemu::sql

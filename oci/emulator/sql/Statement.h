@@ -85,8 +85,11 @@ private:
 
 std::string QuoteIdentifier(std::string_view name);
 std::string QuoteLiteral(std::string_view text);
-// The name an identifier token stands for: unquoted names upper-cased, quoted ones as written.
+// The name an identifier token stands for: unquoted names upper-cased, quoted ones as written
+// (in SQLite with the case suffix of SqliteName).
 bool IsIdentifierToken(const Token& t);
 std::string StoredName(const Token& t);
+// The SQLite name of a quoted name as written (see ShownName in Translator.h).
+std::string SqliteName(std::string_view asWritten);
 
 } // namespace ociemu::sql

@@ -18,6 +18,7 @@ struct Definition {
 };
 
 struct TempObject {
+    std::string type; // "table", "index" or "trigger"
     std::string table;
     std::string sql;
 };
@@ -56,14 +57,15 @@ std::string TemporaryDdl(const std::string& ddl) {
 bool ReadTempObjects(sqlite3* db, std::map<std::string, TempObject>& tables,
                      std::map<std::string, TempObject>& indexes) {
     std::vector<std::vector<std::string>> rows;
-    if (!QueryRows(
-            db,
-            "SELECT type, name, tbl_name, sql FROM temp.sqlite_master WHERE type IN ('table', 'index') AND "
-            "sql IS NOT NULL",
-            rows))
+    if (!QueryRows(db,
+                   "SELECT type, name, tbl_name, sql FROM temp.sqlite_master WHERE type IN ('table', "
+                   "'index', 'trigger') "
+                   "AND "
+                   "sql IS NOT NULL",
+                   rows))
         return false;
     for (auto& row : rows)
-        (row[0] == "table" ? tables : indexes)[row[1]] = TempObject{row[2], row[3]};
+        (row[0] == "table" ? tables : indexes)[row[1]] = TempObject{row[0], row[2], row[3]};
     return true;
 }
 
@@ -98,7 +100,9 @@ bool SyncTemporaryTables(sqlite3* db, bool& created) {
     }
     for (const auto& [name, object] : indexes) {
         if (tableDefinitions.count(object.table) && !indexDefinitions.count(name))
-            ok = Exec(db, "DROP INDEX temp." + QuoteIdentifier(name)) && ok;
+            ok = Exec(db, (object.type == "trigger" ? "DROP TRIGGER temp." : "DROP INDEX temp.") +
+                              QuoteIdentifier(name)) &&
+                 ok;
     }
     tables.clear();
     indexes.clear();

@@ -38,6 +38,7 @@ void TranslateQuery(const Statement& s, Translation& out) {
     out.sqlite.push_back(TranslateTopQuery(s, 0, s.size(), info));
     out.isQuery = true;
     out.forUpdate = info.forUpdate;
+    out.noWait = info.noWait;
     out.hiddenTrailingColumns = info.hiddenColumns;
     out.targetTable = info.targetTable;
     out.selectListTypes = std::move(info.selectListTypes);

@@ -32,6 +32,8 @@ struct Translation {
     int hiddenTrailingColumns = 0; // columns at the end of the select list not shown to OCI
     bool lockTable = false;        // LOCK TABLE t IN ... MODE (sqlite has a statement that fails with
                                    // ORA-00942 when t is missing); the OCI layer takes the write lock
+    bool noWait = false;           // FOR UPDATE ... NOWAIT / LOCK TABLE ... NOWAIT: the write lock is
+                                   // taken without waiting (ORA-00054 at once when another holds it)
     enum class Account { None, Create, Alter, Drop } account = Account::None; // CREATE/ALTER/DROP USER
     std::string accountUser, accountPassword; // upper-cased user; password as written
     bool transactionControl = false;          // COMMIT / ROLLBACK sent as SQL: statementType 21 / 17
@@ -73,5 +75,13 @@ struct ColumnDescription {
     std::string oracleTypeName; // 'VARCHAR2', 'NUMBER', 'FLOAT', 'DATE', 'BLOB', 'CLOB', 'TIMESTAMP(6)', ...
 };
 bool DescribeDeclaredType(const char* decltype_, ColumnDescription& out);
+
+// Oracle's quoted names are case-sensitive, SQLite's names are not: a quoted name with a lower-case
+// letter is stored with a suffix (kCaseMark and one digit per letter, 1 for lower case) so that
+// "abc", "Abc" and ABC are three names in SQLite too. ShownName gives the name as written, for
+// everything a host sees (describe, the data dictionary, error texts); it also clears the
+// suffixes inside a longer text such as an expression used as a column name.
+constexpr char kCaseMark = '\x1f';
+std::string ShownName(std::string_view storedName);
 
 } // namespace ociemu::sql

@@ -182,7 +182,8 @@ protected:
     void SetUp() override {
         session.Exec(
             "CREATE TABLE \"Box\" (B5 VARCHAR2(5 BYTE), C3 VARCHAR2(3 CHAR), P VARCHAR2(3), "
-            "N NUMBER, N3 NUMBER(3), N52 NUMBER(5,2), I INTEGER, F FLOAT, D DATE, K NUMBER NOT NULL)");
+            "N NUMBER, N3 NUMBER(3), N52 NUMBER(5,2), I INTEGER, F FLOAT, D DATE, K NUMBER NOT NULL, "
+            "H NUMBER(5,-2))");
         session.Exec("INSERT INTO \"Box\" (K) VALUES (1)");
     }
     SqlTestSession session;
@@ -229,7 +230,71 @@ TEST_F(Constraint, ValuesThatFitAreStored) {
               MakeRows({{"abcde", "äöü", "12", "7", "999", "999.99", "-5", "2.5", "2021-02-28 00:00:00"}}));
     Outcome missing = session.Run("INSERT INTO \"Box\" (B5) VALUES ('a')");
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "NOT NULL constraint failed: Box.K"); // the OCI layer reports ORA-01400
+    // The OCI layer reports ORA-01400 with the names as written.
+    EXPECT_EQ(missing.message, "NOT NULL constraint failed: Box\x1f"
+                               "011.K");
+    EXPECT_EQ(ShownName(missing.message), "NOT NULL constraint failed: Box.K");
+}
+
+// Oracle rounds a value to its column's scale (halves away from zero) and checks the
+// precision of the rounded value; plain NUMBER and FLOAT keep what they are given.
+TEST_F(Constraint, NumbersAreRoundedToTheirColumnsScale) {
+    const struct {
+        const char* column;
+        const char* value;
+        const char* stored; // nullptr: refused with ORA-01438
+    } cases[] = {
+        {"N3", "10.6", "11"},       {"N3", "-10.5", "-11"},    {"N3", "10.4", "10"},
+        {"N3", "999.4", "999"},     {"N3", "999.5", nullptr},  {"I", "2.5", "3"},
+        {"I", "-0.4", "0"},         {"N52", "1.005", "1.01"},  {"N52", "2.675", "2.68"},
+        {"N52", "-0.125", "-0.13"}, {"N52", "12.3", "12.3"},   {"N52", "999.994", "999.99"},
+        {"H", "12350", "12400"},    {"H", "12349.9", "12300"}, {"H", "-49", "0"},
+        {"N", "10.6", "10.6"},      {"F", "0.125", "0.125"},
+    };
+    long long key = 100;
+    for (const auto& c : cases) {
+        const std::string column = c.column;
+        const std::string what = column + " <- " + c.value;
+        const Value expected = c.stored ? Value(c.stored) : std::nullopt;
+        const auto check = [&](const Outcome& outcome, long long k, const char* how) {
+            if (!c.stored) {
+                EXPECT_EQ(outcome.oraCode, 1438) << what << " " << how << ": " << outcome.message;
+                return;
+            }
+            ASSERT_TRUE(outcome.ok) << what << " " << how << ": " << outcome.message;
+            EXPECT_EQ(session.Query("SELECT " + column + " FROM \"Box\" WHERE K = " + std::to_string(k)),
+                      Rows{{expected}})
+                << what << " " << how;
+        };
+        const long long literal = ++key, bound = ++key, updated = ++key;
+        check(session.Run("INSERT INTO \"Box\" (K, " + column + ") VALUES (" + std::to_string(literal) +
+                          ", " + c.value + ")"),
+              literal, "inserted as a literal");
+        check(
+            session.Run("INSERT INTO \"Box\" (K, " + column + ") VALUES (" + std::to_string(bound) + ", :V)",
+                        {{"V", std::string(c.value)}}),
+            bound, "inserted as a bound value");
+        session.Exec("INSERT INTO \"Box\" (K) VALUES (" + std::to_string(updated) + ")");
+        check(session.Run("UPDATE \"Box\" SET " + column + " = :V WHERE K = " + std::to_string(updated),
+                          {{"V", std::string(c.value)}}),
+              updated, "updated");
+    }
+}
+
+// The rounding goes with the column: added, dropped, and in every session's temporary table.
+TEST(Ddl, RoundingFollowsTheColumnsDefinition) {
+    SqlTestSession s;
+    s.Exec("CREATE TABLE R (K NUMBER, A NUMBER(4,1))");
+    s.Exec("ALTER TABLE R ADD (B NUMBER(9))");
+    s.Exec("INSERT INTO R VALUES (1, 2.25, 7.5)");
+    EXPECT_EQ(s.Query("SELECT A, B FROM R"), MakeRows({{"2.3", "8"}}));
+    s.Exec("ALTER TABLE R DROP COLUMN A");
+    s.Exec("INSERT INTO R (K, B) VALUES (2, 0.5)");
+    EXPECT_EQ(s.Query("SELECT K, B FROM R ORDER BY K"), MakeRows({{"1", "8"}, {"2", "1"}}));
+
+    s.Exec("CREATE GLOBAL TEMPORARY TABLE G (K NUMBER(3)) ON COMMIT PRESERVE ROWS");
+    s.Exec("INSERT INTO G VALUES (1.5)");
+    EXPECT_EQ(s.Query("SELECT K FROM G"), MakeRows({{"2"}}));
 }
 
 TEST(Ddl, NamesAreCheckedAcrossTemporaryTablesAndIndexes) {

@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "a<=b>=c<>d!=e^=f~=g||h",
                         "W<A> O<<=> W<B> O<>=> W<C> O<<>> W<D> O<!=> W<E> O<^=> W<F> O<~=> W<G> O<||> W<H>"},
                     LexCase{"N'abc' q'[it's]' Q'!a!'", "S<abc> S_<it's> S_<a>"},
-                    LexCase{"nvl(x,'')", "W<NVL> O<(> W<X> O<,> S<> O<)>"},
-                    LexCase{"é.ü", "W<é> O<.> W<ü>"}),
+                    LexCase{"nvl(x,'')", "W<NVL> O<(> W<X> O<,> S<> O<)>"}, LexCase{"é.ü", "W<é> O<.> W<ü>"}),
     ociemu::test::NameBy<&LexCase::sql>());
 
 struct LexError {

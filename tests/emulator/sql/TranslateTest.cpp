@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"select a, b from t where a > 1 order by b",
                  "SELECT A, B FROM T WHERE A > 1 ORDER BY B NULLS LAST"},
         TextCase{"SELECT \"Mixed\", 'it''s', 'Select a from b' FROM T ORDER BY 1 DESC",
-                 "SELECT \"Mixed\", 'it''s', 'Select a from b' FROM T ORDER BY 1 DESC NULLS FIRST"},
+                 // A quoted name with lower-case letters is stored with its letters' cases.
+                 "SELECT \"Mixed\x1f"
+                 "01111\", 'it''s', 'Select a from b' FROM T ORDER BY 1 DESC NULLS FIRST"},
         TextCase{"SELECT A FROM T ORDER BY A NULLS FIRST, B DESC NULLS LAST",
                  "SELECT A FROM T ORDER BY A NULLS FIRST, B DESC NULLS LAST"},
         TextCase{"SELECT A /* ; 'x */ FROM T -- where", "SELECT A FROM T"},
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"select a from t where a ^= 1 and b ~= 2 and c != 3",
                  "SELECT A FROM T WHERE A <> 1 AND B <> 2 AND C != 3"},
         // Names SQLite reserves but Oracle does not are quoted.
-        TextCase{"SELECT limit, x#, \"Limit\" FROM t", "SELECT \"LIMIT\", \"X#\", \"Limit\" FROM T"},
+        TextCase{"SELECT limit, x#, \"Limit\" FROM t", "SELECT \"LIMIT\", \"X#\", \"Limit\x1f"
+                                                       "01111\" FROM T"},
         // Set operations: MINUS is EXCEPT; bracketed members become derived tables.
         TextCase{"SELECT A FROM T UNION ALL SELECT B FROM U MINUS SELECT C FROM V ORDER BY 1",
                  "SELECT A FROM T UNION ALL SELECT B FROM U EXCEPT SELECT C FROM V ORDER BY 1 NULLS LAST"},
@@ -152,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "SELECT 1 FROM A LIMIT 0\nSELECT 1 FROM B LIMIT 0"},
         TextCase{"TRUNCATE TABLE t", "DELETE FROM \"T\""},
         TextCase{"ALTER TABLE T DROP COLUMN N",
+                 "DROP TRIGGER IF EXISTS \"OCIEMU$ROUND$T$N$I\"\n"
+                 "DELETE FROM main.\"OCIEMU$TEMPORARY_TABLES\" WHERE \"NAME\" = 'OCIEMU$ROUND$T$N$I'\n"
+                 "DROP TRIGGER IF EXISTS \"OCIEMU$ROUND$T$N$U\"\n"
+                 "DELETE FROM main.\"OCIEMU$TEMPORARY_TABLES\" WHERE \"NAME\" = 'OCIEMU$ROUND$T$N$U'\n"
                  "ALTER TABLE \"T\" DROP COLUMN \"N\"\n"
                  "UPDATE main.\"OCIEMU$TEMPORARY_TABLES\" SET \"DDL\" = (SELECT sql FROM "
                  "temp.sqlite_master WHERE type = 'table' AND name = 'T') WHERE \"NAME\" = "
@@ -210,10 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "'A')), \"B\" \"DATE\" DEFAULT (SYSDATE()) NOT NULL CHECK (OCIEMU$CHECK_DATE(\"B\", 'T', "
                  "'B')), CHECK "
                  "(A > 0))"},
-        TextCase{
-            "CREATE TABLE \"It's\" (\"Col\" VARCHAR2(3))",
-            "CREATE TABLE \"It's\" (\"Col\" \"VARCHAR2(3 BYTE)\" CHECK (OCIEMU$CHECK_VARCHAR2(\"Col\", 3, 0, "
-            "'It''s', 'Col')))"},
+        TextCase{"CREATE TABLE \"It's\" (\"Col\" VARCHAR2(3))", "CREATE TABLE \"It's\x1f"
+                                                                "011\" (\"Col\x1f"
+                                                                "011\" \"VARCHAR2(3 BYTE)\" CHECK "
+                                                                "(OCIEMU$CHECK_VARCHAR2(\"Col\x1f"
+                                                                "011\", 3, 0, 'It''s\x1f"
+                                                                "011', 'Col\x1f"
+                                                                "011')))"},
         TextCase{
             "CREATE GLOBAL TEMPORARY TABLE TT(ID NUMBER(38)) ON COMMIT PRESERVE ROWS",
             "CREATE TEMP TABLE \"TT\" (\"ID\" \"NUMBER(38)\" CHECK (OCIEMU$CHECK_NUMBER(\"ID\", 38, 0, 'TT', "
@@ -332,7 +342,8 @@ TEST(Translate, DescribesTheStatementForTheOciLayer) {
     EXPECT_TRUE(t.isQuery);
     EXPECT_TRUE(t.forUpdate);
     EXPECT_EQ(t.hiddenTrailingColumns, 1);
-    EXPECT_EQ(t.targetTable, "Low");
+    EXPECT_EQ(t.targetTable, "Low\x1f"
+                             "011"); // its stored name
 
     ASSERT_TRUE(Translate("SELECT A.X, B.Y FROM A, B WHERE A.ID = B.ID FOR UPDATE", t, e));
     EXPECT_TRUE(t.forUpdate);
