@@ -25,10 +25,22 @@ std::size_t utf8ToUtf16(const unsigned char* bytes, std::size_t n, char16_t* out
     const unsigned char* p = bytes;
     const unsigned char* const end = bytes + n;
     char16_t* o = out;
+    // A text that begins with ASCII (often all of it) takes that run first, whatever its length.
+    if (n >= 8) {
+        const std::size_t run = widenAsciiRun(p, end, o);
+        p += run;
+        o += run;
+    }
 #if QUILLON400_UTF_BULK_SSSE3
-    if (vectorLoopsAvailable()) {
-        if (!utf8ToUtf16BulkSsse3(bytes, p, end, o, strict))
+    if (end - p >= 19 && vectorLoopsAvailable()) {
+        // Through copies, so that p and o, whose addresses would otherwise escape, stay in
+        // registers for the loops below.
+        const unsigned char* q = p;
+        char16_t* u = o;
+        if (!utf8ToUtf16BulkSsse3(bytes, q, end, u, strict))
             return kInvalid;
+        p = q;
+        o = u;
     }
 #endif
 #if defined(__SSE2__)
@@ -42,18 +54,25 @@ std::size_t utf8ToUtf16(const unsigned char* bytes, std::size_t n, char16_t* out
         }
     }
 #endif
+    // The rest, less than a block: sequence by sequence with a branch on the kind, which costs
+    // least on the few characters left (and on short texts, whose branches are learnt).
     while (p < end) {
-        if (*p < 0x80) {
-            const std::size_t run = widenAsciiRun(p, end, o);
-            p += run;
-            o += run;
+        const std::uint32_t b0 = *p;
+        if (b0 < 0x80) {
+            // Eight ASCII bytes or more go as a run, fewer one by one.
+            if (end - p >= 8 && (load64(p) & kHighBitOfEachByte) == 0) {
+                const std::size_t run = widenAsciiRun(p, end, o);
+                p += run;
+                o += run;
+            } else {
+                *o++ = static_cast<char16_t>(b0);
+                ++p;
+            }
             continue;
         }
-        if (end - p >= 4) {
-            const std::uint32_t length = decodeAt(p, o);
+        if (const std::uint32_t length = decodeShort(p, end, o)) {
             p += length;
-            if (length != 0)
-                continue;
+            continue;
         }
         if (!decodeCarefully(p, end, o, strict))
             return kInvalid;
@@ -65,10 +84,21 @@ std::size_t utf16ToUtf8(const char16_t* text, std::size_t n, unsigned char* out,
     const char16_t* p = text;
     const char16_t* const end = text + n;
     unsigned char* o = out;
+    // An ASCII start (often the whole text) first; on a short mixed text it would leave too few
+    // units for a vector block.
+    if (n >= 16) {
+        const std::size_t run = narrowAsciiRun(p, end, o);
+        p += run;
+        o += run;
+    }
 #if QUILLON400_UTF_BULK_SSSE3
-    if (vectorLoopsAvailable()) {
-        if (!utf16ToUtf8BulkSsse3(text, p, end, o, strict))
+    if (end - p >= 10 && vectorLoopsAvailable()) {
+        const char16_t* q = p;
+        unsigned char* b = o;
+        if (!utf16ToUtf8BulkSsse3(text, q, end, b, strict))
             return kInvalid;
+        p = q;
+        o = b;
     }
 #endif
     // A block of units is read with the unit before it and the one after it. The output never
@@ -85,15 +115,16 @@ std::size_t utf16ToUtf8(const char16_t* text, std::size_t n, unsigned char* out,
     // A pair across the last block's end was written whole with its high surrogate.
     if (p > text && p < end && isLowSurrogate(*p) && isHighSurrogate(p[-1]))
         ++p;
+    // The rest, less than a block, unit by unit with a branch on the kind.
     while (p < end) {
         if (*p < 0x80) {
-            const std::size_t run = narrowAsciiRun(p, end, o);
-            p += run;
-            o += run;
-            continue;
-        }
-        if (end - p >= 2 && encodeAt(0u, p[0], p[1], o)) {
-            p += isHighSurrogate(*p) ? 2 : 1;
+            if (end - p >= 4 && (load64(p) & kNonAsciiBitsOfEachUnit) == 0) {
+                const std::size_t run = narrowAsciiRun(p, end, o);
+                p += run;
+                o += run;
+            } else {
+                *o++ = static_cast<unsigned char>(*p++);
+            }
             continue;
         }
         if (!encodeCarefully(p, end, o, strict))

@@ -285,6 +285,35 @@ inline std::uint32_t decodeAt(const unsigned char* s, char16_t*& o) {
     return length;
 }
 
+// Decodes the well-formed 2-, 3- or 4-byte sequence at s, which ends before end, into o with a
+// branch on its kind; answers its length, or 0, touching nothing, when it is anything else
+// (also when it runs past end).
+inline std::uint32_t decodeShort(const unsigned char* s, const unsigned char* end, char16_t*& o) {
+    const std::ptrdiff_t room = end - s;
+    const std::uint32_t b0 = s[0];
+    if (b0 < 0xE0) {
+        if (b0 < 0xC2 || room < 2 || (s[1] ^ 0x80u) > 0x3F)
+            return 0;
+        *o++ = static_cast<char16_t>(((b0 & 0x1F) << 6) | (s[1] & 0x3F));
+        return 2;
+    }
+    const std::uint64_t lead = kLeads.entries[b0];
+    const std::uint32_t low = static_cast<std::uint8_t>(lead >> 8), span = static_cast<std::uint8_t>(lead >> 16);
+    if (b0 < 0xF0) {
+        if (room < 3 || (s[1] - low) > span || (s[2] ^ 0x80u) > 0x3F)
+            return 0;
+        *o++ = static_cast<char16_t>(((b0 & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+        return 3;
+    }
+    if (b0 > 0xF4 || room < 4 || (s[1] - low) > span || (s[2] ^ 0x80u) > 0x3F || (s[3] ^ 0x80u) > 0x3F)
+        return 0;
+    const std::uint32_t cp = ((b0 & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F);
+    o[0] = static_cast<char16_t>(0xD7C0 + (cp >> 10));
+    o[1] = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
+    o += 2;
+    return 4;
+}
+
 // Encodes the unit u, whose neighbours in the text are prev and next, into o, which has room for
 // four bytes: a high surrogate with the low one after it gives the pair's four bytes, and that
 // low surrogate gives none. Each unit so depends only on its neighbours, never on how far the

@@ -6,6 +6,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 // Console output as usual, and the CPU time per iteration of every run kept by name (the median
@@ -13,6 +15,7 @@ namespace {
 // wall time also counts the time other processes held its core.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    explicit CollectingReporter(bool color) : ConsoleReporter(color ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
@@ -50,8 +53,15 @@ std::string outputFolder() {
 } // namespace
 
 int RatioTable::runAndReport(int argc, char** argv, const std::string& name) {
+    // A reporter of one's own does not read --benchmark_color: colour only on a terminal, unless refused.
+    bool color = isatty(STDOUT_FILENO) != 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--benchmark_color=false" || arg == "--benchmark_color=no")
+            color = false;
+    }
     benchmark::Initialize(&argc, argv);
-    CollectingReporter reporter;
+    CollectingReporter reporter(color);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::ostringstream table;

@@ -151,7 +151,7 @@ OraError FromMessage(sqlite3* db, int extended, const std::string& message, cons
     if (StartsWith(message, "no such column: "))
         return Ora(904, {QuoteQualified(sql::ShownName(After(message, "no such column: ")))});
     if (StartsWith(message, "no such function: "))
-        return Ora(904, {QuoteQualified(After(message, "no such function: "))});
+        return Ora(904, {QuoteQualified(sql::ShownName(After(message, "no such function: ")))});
     if (StartsWith(message, "ambiguous column name: "))
         return Ora(918);
     if (StartsWith(message, "no such index: "))

@@ -463,13 +463,39 @@ sword Statement::ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff) {
     return OCI_SUCCESS;
 }
 
+// The translator's types of select-list expressions, with references to a table's column (the
+// type of MIN(c), NVL(c, 0) ...) replaced by that column's type as NUMBER or DATE.
+std::vector<std::string> Statement::ExpressionTypes() const {
+    std::vector<std::string> types = translation_.selectListTypes;
+    for (std::string& type : types) {
+        if (type.empty() || type[0] != '=')
+            continue;
+        const std::size_t separator = type.find(sql::kColumnReferenceSeparator);
+        const std::string table = type.substr(1, separator - 1);
+        const std::string column =
+            separator == std::string::npos ? std::string() : type.substr(separator + 1);
+        const char* declared = nullptr;
+        sql::ColumnDescription description;
+        type.clear();
+        if (sqlite3_table_column_metadata(session_->Db(), nullptr, table.c_str(), column.c_str(), &declared,
+                                          nullptr, nullptr, nullptr, nullptr) == SQLITE_OK &&
+            declared != nullptr && sql::DescribeDeclaredType(declared, description)) {
+            if (description.dataType == SQLT_NUM)
+                type = "NUMBER";
+            else if (description.dataType == SQLT_DAT)
+                type = "DATE";
+        }
+    }
+    return types;
+}
+
 // Expressions without a declared type are described by their first value that is not NULL; the
 // rows up to it are read ahead (at most kLookAheadRows), as a client's prefetch reads them.
 sword Statement::DescribeQuery(ErrorSink* err) {
     constexpr std::size_t kLookAheadRows = 1000;
     const int count = sqlite3_column_count(stmt_);
     const int visible = count - translation_.hiddenTrailingColumns;
-    const auto& expressionTypes = translation_.selectListTypes;
+    const std::vector<std::string> expressionTypes = ExpressionTypes();
     auto typeOf = [&](int i) -> const std::string* {
         return static_cast<std::size_t>(i) < expressionTypes.size()
                    ? &expressionTypes[static_cast<std::size_t>(i)]

@@ -125,6 +125,13 @@ TEST_F(DescribeTest, ExpressionsAreTypedWithoutTheirValues) {
         {"TO_DATE(V, 'YYYY-MM-DD')", SQLT_DAT},
         {"NVL(TO_DATE(V, 'YYYY-MM-DD'), SYSDATE)", SQLT_DAT},
         {"V || 'x'", SQLT_CHR},
+        // The type of a plain column carries over.
+        {"MAX(N)", SQLT_NUM},
+        {"MIN(T_ALL.NP) M", SQLT_NUM},
+        {"NVL(F, 0)", SQLT_NUM},
+        {"TRUNC(D)", SQLT_DAT},
+        {"MAX(D)", SQLT_DAT},
+        {"MAX(V)", SQLT_CHR},
     };
     for (const auto& c : cases) {
         Stmt st(*s_);

@@ -27,7 +27,8 @@ class BadInput : public StatementTest {
 protected:
     // Count of rows of the table, on this connection.
     int Rows(const std::string& table, const std::string& where = "") {
-        CStatementRef query = Query("SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
+        CStatementRef query =
+            Query("SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
         std::int32_t count = -1;
         EXPECT_TRUE(query->FetchNext() && query->GetNumber(1, count));
         return count;
@@ -54,7 +55,8 @@ TEST_F(BadInput, StringsLongerThanTheirBuffersAreRefusedAndNothingIsStored) {
     const std::vector<LongCase> cases = {
         {"10 bytes into CT_String of 5", CT_String, 5, "0123456789"},
         {"6 bytes into CT_String of 5 (no room for the zero)", CT_String, 5, "012345"},
-        {"4 three-byte characters into CT_WideString of 2", CT_WideString, 2, "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"},
+        {"4 three-byte characters into CT_WideString of 2", CT_WideString, 2,
+         "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"},
         {"32 bytes into CT_String32", CT_String32, 0, std::string(32, 'x')},
         {"a megabyte into CT_NarrowString of 100", CT_NarrowString, 100, std::string(1 << 20, 'y')},
     };
@@ -70,7 +72,8 @@ TEST_F(BadInput, StringsLongerThanTheirBuffersAreRefusedAndNothingIsStored) {
         insert->SetNumber(1, ++id, false);
         AssertCapture asserts;
         insert->SetString(2, Wide(c.value), false);
-        EXPECT_FALSE(asserts.reports().empty()) << "a refused value is a programming error and must be reported";
+        EXPECT_FALSE(asserts.reports().empty())
+            << "a refused value is a programming error and must be reported";
         try {
             insert->Execute();
             ADD_FAILURE() << "a value longer than its buffer was executed";
@@ -109,7 +112,8 @@ TEST_F(BadInput, InvalidUnicodeAndEmbeddedZerosNeverCrashAndReadBackAsValidText)
         db->SetAutoCommit(false);
         try {
             CStatementRef insert = NewStatement();
-            insert->Prepare(Wide("INSERT INTO " + table + " (ID, S, C) VALUES (:1, :2, EMPTY_CLOB()) RETURNING C INTO :3"));
+            insert->Prepare(Wide("INSERT INTO " + table +
+                                 " (ID, S, C) VALUES (:1, :2, EMPTY_CLOB()) RETURNING C INTO :3"));
             insert->PredefineRow(3);
             insert->BindParameter(1, CT_Integer, 0);
             insert->BindParameter(2, CT_String, 100);
@@ -140,6 +144,12 @@ TEST_F(BadInput, InvalidUnicodeAndEmbeddedZerosNeverCrashAndReadBackAsValidText)
             // zero, and nothing after it is taken for part of the value.
             EXPECT_EQ(Utf8(s), "ab");
             EXPECT_EQ(Utf8(clob), "ab");
+            // The CLOB itself holds every character.
+            CStatementRef length =
+                Query("SELECT LENGTH(C) FROM " + table + " WHERE ID = " + std::to_string(id));
+            std::int32_t characters = 0;
+            EXPECT_TRUE(length->FetchNext() && length->GetNumber(1, characters));
+            EXPECT_EQ(characters, 5);
         } else {
             // Each unpaired surrogate becomes one replacement character; the rest stays in place.
             for (const SWCharString* out : {&s, &clob}) {
@@ -173,8 +183,8 @@ TEST_F(BadInput, InvalidUnicodeAndEmbeddedZerosNeverCrashAndReadBackAsValidText)
 // getter then converts them without crashing and answers valid 16-bit text.
 TEST_F(BadInput, InvalidUtf8BytesReadBackAsValidText) {
     const std::string table = CreateTable("UTF8", "ID NUMBER(10), S VARCHAR2(100)");
-    const std::vector<std::string> inputs = {"\xff\xfe ok", "a\xc3", "\xed\xa0\x80 surrogate", "\xc0\xaf overlong",
-                                             "\xf4\x90\x80\x80 beyond"};
+    const std::vector<std::string> inputs = {"\xff\xfe ok", "a\xc3", "\xed\xa0\x80 surrogate",
+                                             "\xc0\xaf overlong", "\xf4\x90\x80\x80 beyond"};
     int id = 0;
     for (const std::string& bytes : inputs) {
         SCOPED_TRACE(testing::PrintToString(bytes));
@@ -270,7 +280,9 @@ TEST_F(BadInput, A64MiBLobIsWrittenAndReadBackWhole) {
     db->SetAutoCommit(false);
     {
         CStatementRef insert = NewStatement();
-        insert->Prepare(Wide("INSERT INTO " + table + " (ID, B, C) VALUES (1, EMPTY_BLOB(), EMPTY_CLOB()) RETURNING B, C INTO :1, :2"));
+        insert->Prepare(
+            Wide("INSERT INTO " + table +
+                 " (ID, B, C) VALUES (1, EMPTY_BLOB(), EMPTY_CLOB()) RETURNING B, C INTO :1, :2"));
         insert->PredefineRow(2);
         insert->BindParameter(1, CT_Blob, 0);
         insert->BindParameter(2, CT_Clob, 0);
@@ -322,7 +334,8 @@ TEST_F(BadInput, StatementsUsedAfterTheServerEndedTheirConnection) {
             {"GetBlob of the fetched row", [&] { query->GetBlob(2, blob); }},
             {"ExecuteDirect", [&] { NewStatement()->ExecuteDirect(u"SELECT 1 FROM DUAL"); }},
             {"Commit", [&] { db->Commit(); }},
-            {"GetColumns", [&] {
+            {"GetColumns",
+             [&] {
                  CDatabase::ColumnMap columns;
                  db->GetColumns(Wide(table), u"", columns);
              }},

@@ -41,25 +41,32 @@ const SweepPass kPasses[] = {
 
 // What the host must see when call k fails.
 enum class Expected {
-    Translated,        // the pass's error, out of the operation that made the call
-    PlainOracleError,  // a plain Error with Oracle's number (environment creation)
-    ProgrammerError,   // plain Error "Programmer error. Check ASSERT log.", code 0
-    UnreadableError,   // plain Error, code 0: the call keeps its error on the environment, not on the
-                       // error handle that CheckError reads
-    Completes,         // the module does not examine the result: the workload goes on
-    TableExistsFalse,  // the probe catches every error of the family and answers false
-    Either,            // completes, or fails with an error of the family (see classify)
+    Translated,       // the pass's error, out of the operation that made the call
+    PlainOracleError, // a plain Error with Oracle's number (environment creation)
+    ProgrammerError,  // plain Error "Programmer error. Check ASSERT log.", code 0
+    UnreadableError,  // plain Error, code 0: the call keeps its error on the environment, not on the
+                      // error handle that CheckError reads
+    Completes,        // the module does not examine the result: the workload goes on
+    TableExistsFalse, // the probe catches every error of the family and answers false
+    Either,           // completes, or fails with an error of the family (see classify)
 };
 
 const char* ExpectedName(Expected e) {
     switch (e) {
-    case Expected::Translated: return "the pass's translated error";
-    case Expected::PlainOracleError: return "a plain Error with Oracle's number";
-    case Expected::ProgrammerError: return "the programmer error";
-    case Expected::UnreadableError: return "a plain Error with code 0";
-    case Expected::Completes: return "completion";
-    case Expected::TableExistsFalse: return "completion with TableExists false";
-    case Expected::Either: return "completion or an error of the family";
+    case Expected::Translated:
+        return "the pass's translated error";
+    case Expected::PlainOracleError:
+        return "a plain Error with Oracle's number";
+    case Expected::ProgrammerError:
+        return "the programmer error";
+    case Expected::UnreadableError:
+        return "a plain Error with code 0";
+    case Expected::Completes:
+        return "completion";
+    case Expected::TableExistsFalse:
+        return "completion with TableExists false";
+    case Expected::Either:
+        return "completion or an error of the family";
     }
     return "?";
 }
@@ -87,10 +94,11 @@ Expected Classify(const Baseline& baseline, std::size_t k, const SweepPass& pass
         return Expected::Completes; // results not examined
     if (name == "OCIHandleAlloc" && call["type"] == OCI_HTYPE_ERROR)
         return Expected::ProgrammerError; // not examined: the log-on then meets a missing error handle
-    const bool keepsErrorOnEnvironment = name == "OCIHandleAlloc" || name == "OCIDescriptorAlloc" ||
-                                         name == "OCIDescriptorFree";
+    const bool keepsErrorOnEnvironment =
+        name == "OCIHandleAlloc" || name == "OCIDescriptorAlloc" || name == "OCIDescriptorFree";
     if (keepsErrorOnEnvironment && pass.status == OCI_ERROR)
-        return baseline.phaseOf(k) == Phase::TableExists ? Expected::TableExistsFalse : Expected::UnreadableError;
+        return baseline.phaseOf(k) == Phase::TableExists ? Expected::TableExistsFalse
+                                                         : Expected::UnreadableError;
     if (name == "OCIEnvCreate")
         return pass.status == OCI_ERROR ? Expected::PlainOracleError : Expected::Completes;
     if (name == "OCIAttrGet" && call["attrtype"] == OCI_ATTR_PARAM_COUNT)
@@ -129,7 +137,8 @@ protected:
         for (std::size_t i = 0; i < calls; ++i) {
             const LoggedCall& call = baseline.calls[i];
             EXPECT_GE(call["rc"], 0) << "the baseline must not fail anywhere: " << call.line;
-            if (call.name == "OCIStmtExecute" && baseline.createExecute == 0 && i + 1 >= baseline.phaseStart[Phase::Ddl])
+            if (call.name == "OCIStmtExecute" && baseline.createExecute == 0 &&
+                i + 1 >= baseline.phaseStart[Phase::Ddl])
                 baseline.createExecute = i + 1;
             if (call.name == "OCITransCommit")
                 baseline.commitCall = i + 1;
@@ -137,12 +146,13 @@ protected:
         EXPECT_GT(baseline.createExecute, 0u);
         EXPECT_GT(baseline.commitCall, 0u);
         Persisted persisted = InspectTable(connect, table);
-        EXPECT_TRUE(persisted.tableExists && persisted.rows == 1 && persisted.rowMatches) << persisted.problem;
+        EXPECT_TRUE(persisted.tableExists && persisted.rows == 1 && persisted.rowMatches)
+            << persisted.problem;
         DropWorkloadTable(connect, table);
         return baseline;
     }
 
-    // Runs the workload with call k failing; answers whether every check held.
+    // Runs the workload with call k failing and checks the outcome, the handles and the data.
     void RunWithFailure(const Baseline& baseline, std::size_t k, const SweepPass& pass) {
         const LoggedCall& failing = baseline.calls[k - 1];
         SCOPED_TRACE(std::string(pass.name) + ", call " + std::to_string(k) + " of " +
@@ -193,7 +203,8 @@ protected:
         ++runs;
     }
 
-    void CheckOutcome(Expected expected, const SweepPass& pass, const Outcome& outcome, const AssertCapture& asserts) {
+    void CheckOutcome(Expected expected, const SweepPass& pass, const Outcome& outcome,
+                      const AssertCapture& asserts) {
         SCOPED_TRACE(std::string("expected ") + ExpectedName(expected) + ", got " + outcome.describe());
         switch (expected) {
         case Expected::Translated:
@@ -264,8 +275,8 @@ TEST_F(FaultSweep, EveryCallFailingEndsInItsErrorLeaksNothingAndLosesNothing) {
             if (HasFatalFailure())
                 return;
         }
-    std::printf("fault sweep: %zu calls in the workload, %d faulty runs (%zu passes, every %zu. call)\n", calls,
-                runs, sizeof kPasses / sizeof kPasses[0], stride);
+    std::printf("fault sweep: %zu calls in the workload, %d faulty runs (%zu passes, every %zu. call)\n",
+                calls, runs, sizeof kPasses / sizeof kPasses[0], stride);
     for (const auto& [expected, count] : tally)
         std::printf("  %4d runs expected %s\n", count, ExpectedName(expected));
     RecordProperty("calls", static_cast<int>(calls));

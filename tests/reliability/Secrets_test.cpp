@@ -135,7 +135,9 @@ std::vector<Leak> Search(const fs::path& folder, const std::vector<std::string>&
     return leaks;
 }
 
-std::string Describe(const CDatabase::Error& e) { return Utf8(e.m_message) + " (" + std::to_string(e.m_code) + ")"; }
+std::string Describe(const CDatabase::Error& e) {
+    return Utf8(e.m_message) + " (" + std::to_string(e.m_code) + ")";
+}
 
 // Runs SQL on the connection and answers the error text, if any.
 std::string TrySql(CDatabase& db, const std::string& sql) {
@@ -170,7 +172,8 @@ protected:
         ModuleHost::instance();
         // The wrapping library reads its setting once, before its first proxy.
         setenv("DBWRAPPERWRAPPER_TRACE", (scratch.produced() / "proxy.jsonl").c_str(), 1);
-        std::unique_ptr<CDatabase::Error> error(ModuleHost::instance().exports().InitializeDBEnvironment(true));
+        std::unique_ptr<CDatabase::Error> error(
+            ModuleHost::instance().exports().InitializeDBEnvironment(true));
         ASSERT_FALSE(error) << Describe(*error);
         database = scratch.produced() / "secrets.sqlite";
         connect = Wide(database.string());
@@ -207,8 +210,9 @@ protected:
 };
 
 TEST_F(Secrets, NoTraceReportMessageProxyLineShellOutputOrDatabaseFileHoldsAPassword) {
-    const std::string owner = RandomWord("Own", 1), wrong = RandomWord("Wrg", 2), second = RandomWord("Sec", 3),
-                      changed = RandomWord("Chg", 4), shellWrong = RandomWord("Shw", 5), shellUser = RandomWord("Shu", 6);
+    const std::string owner = RandomWord("Own", 1), wrong = RandomWord("Wrg", 2),
+                      second = RandomWord("Sec", 3), changed = RandomWord("Chg", 4),
+                      shellWrong = RandomWord("Shw", 5), shellUser = RandomWord("Shu", 6);
     // Passwords given to Connect (the shell's wrong one through its password file), and passwords
     // written in account statements.
     const std::vector<std::string> logonSecrets = {owner, wrong, shellWrong};
@@ -258,12 +262,14 @@ TEST_F(Secrets, NoTraceReportMessageProxyLineShellOutputOrDatabaseFileHoldsAPass
                               database.string() + "' --user OWNER --password-file '" + passwordFile.string() +
                               "' --wrap='" + (scratch.produced() / "shell-proxy.jsonl").string() +
                               "' --trace -c 'ALTER USER SHELLUSER IDENTIFIED BY \"" + shellUser +
-                              "\"' -c 'SELECT COUNT(*) FROM DUAL' > '" + (scratch.produced() / output).string() +
-                              "' 2>&1 < /dev/null";
+                              "\"' -c 'SELECT COUNT(*) FROM DUAL' > '" +
+                              (scratch.produced() / output).string() + "' 2>&1 < /dev/null";
         return std::system(command.c_str());
     };
-    EXPECT_EQ(WEXITSTATUS(shell(goodFile, "shell-good.txt")), 0) << ReadWhole(scratch.produced() / "shell-good.txt");
-    EXPECT_EQ(WEXITSTATUS(shell(wrongFile, "shell-wrong.txt")), 2) << ReadWhole(scratch.produced() / "shell-wrong.txt");
+    EXPECT_EQ(WEXITSTATUS(shell(goodFile, "shell-good.txt")), 0)
+        << ReadWhole(scratch.produced() / "shell-good.txt");
+    EXPECT_EQ(WEXITSTATUS(shell(wrongFile, "shell-wrong.txt")), 2)
+        << ReadWhole(scratch.produced() / "shell-wrong.txt");
     EXPECT_NE(ReadWhole(scratch.produced() / "shell-wrong.txt").find("ORA-01017"), std::string::npos);
 #endif
 

@@ -21,7 +21,8 @@
 namespace {
 
 constexpr int kThreads = 6;
-constexpr int kOperationsPerThread = 600; // each one insert; every 5th also a query, every 20th a catalogue call
+constexpr int kOperationsPerThread =
+    600; // each one insert; every 5th also a query, every 20th a catalogue call
 constexpr int kRollbackEvery = 25;
 constexpr int kMaxRetries = 200;
 
@@ -32,7 +33,9 @@ struct ThreadResult {
     int retries = 0;
 };
 
-bool Retryable(const CDatabase::Error& e) { return e.m_code == 54 || e.m_code == 60; }
+bool Retryable(const CDatabase::Error& e) {
+    return e.m_code == 54 || e.m_code == 60;
+}
 
 class Worker {
 public:
@@ -138,10 +141,11 @@ private:
     SWCharString m_insertSql;
 };
 
-TEST(Threads, ConnectionsOfTheirOwnKeepEveryCommittedRowAndNoOther) {
+TEST(ConcurrentConnections, EachThreadsConnectionKeepsEveryCommittedRowAndNoOther) {
     const std::string table = UniqueTableName("THR");
     DatabasePtr setup = ConnectedDatabase();
-    RunSql(*setup, "CREATE TABLE " + table + " (ID NUMBER(10) NOT NULL, THREAD_NO NUMBER(10), TXT NUMBER(10))");
+    RunSql(*setup,
+           "CREATE TABLE " + table + " (ID NUMBER(10) NOT NULL, THREAD_NO NUMBER(10), TXT NUMBER(10))");
     RunSql(*setup, "CREATE UNIQUE INDEX " + table + "_PK ON " + table + " (ID)");
     GeneratorPtr generator = NewGenerator();
     ASSERT_TRUE(generator);
@@ -190,8 +194,9 @@ TEST(Threads, ConnectionsOfTheirOwnKeepEveryCommittedRowAndNoOther) {
             ADD_FAILURE() << "row " << id << " was never committed";
             break;
         }
-    std::printf("threads: %d threads, %d operations, %zu committed rows found, %d retries after ORA-00054/00060\n",
-                kThreads, operations, found.size(), retries);
+    std::printf(
+        "threads: %d threads, %d operations, %zu committed rows found, %d retries after ORA-00054/00060\n",
+        kThreads, operations, found.size(), retries);
     DropTableIfExists(*check, table);
 }
 

@@ -17,7 +17,9 @@ const char* const kWide = "wide \xc3\xa4\xe2\x82\xac \xe6\x97\xa5";
 const std::string kBlob("\x00\x01\xff\x7f blob \x00", 12);
 const char* const kClob = "clob \xe2\x82\xac \xf0\x9f\x98\x80 text";
 
-SDateTime TheDate() { return SDateTime(2026, 12, 18, 13, 14, 15, 0, STimeZone::TZ_UTC()); }
+SDateTime TheDate() {
+    return SDateTime(2026, 12, 18, 13, 14, 15, 0, STimeZone::TZ_UTC());
+}
 
 std::string AsString(const SSimpleBuffer& buffer) {
     return std::string(reinterpret_cast<const char*>(buffer.getData()), buffer.getNBytes());
@@ -30,9 +32,13 @@ CStatementRef NewStatement(CDatabase& db) {
     return statement;
 }
 
-void Execute(CDatabase& db, const std::string& sql) { NewStatement(db)->ExecuteDirect(Wide(sql)); }
+void Execute(CDatabase& db, const std::string& sql) {
+    NewStatement(db)->ExecuteDirect(Wide(sql));
+}
 
-std::string Columns() { return "ID NUMBER(10), N FLOAT, S VARCHAR2(40), W VARCHAR2(20 CHAR), D DATE, B BLOB, C CLOB"; }
+std::string Columns() {
+    return "ID NUMBER(10), N FLOAT, S VARCHAR2(40), W VARCHAR2(20 CHAR), D DATE, B BLOB, C CLOB";
+}
 
 void InsertRow(CDatabase& db, const std::string& table) {
     CStatementRef insert = NewStatement(db);
@@ -98,10 +104,10 @@ bool CatalogueMatches(CDatabase& db, const std::string& table, Outcome& outcome,
     db.GetIndexes(Wide(table), u"", indexes);
     auto column = columns.find(SWCharStringCI(u"W"));
     auto index = indexes.find(SWCharStringCI(Wide(table + "_IX")));
-    return tables.GetSize() == 1 && Utf8(tables[0]) == table && columns.size() == 7 && column != columns.end() &&
-           column->second.m_type == CT_WideString && column->second.m_size == 20 && indexes.size() == 1 &&
-           index != indexes.end() && index->second.m_unique && index->second.m_columns.size() == 1 &&
-           Utf8(index->second.m_columns[0]) == "ID";
+    return tables.GetSize() == 1 && Utf8(tables[0]) == table && columns.size() == 7 &&
+           column != columns.end() && column->second.m_type == CT_WideString && column->second.m_size == 20 &&
+           indexes.size() == 1 && index != indexes.end() && index->second.m_unique &&
+           index->second.m_columns.size() == 1 && Utf8(index->second.m_columns[0]) == "ID";
 }
 
 template <class E> void Record(Outcome& outcome, const char* type, const E& e, Phase phase) {
@@ -115,8 +121,8 @@ template <class E> void Record(Outcome& outcome, const char* type, const E& e, P
 } // namespace
 
 const char* PhaseName(Phase phase) {
-    static const char* const names[] = {"connect", "ddl",     "insert",  "select",  "tables",    "tableExists",
-                                        "columns", "indexes", "commit",  "version", "disconnect"};
+    static const char* const names[] = {"connect", "ddl",     "insert", "select",  "tables",    "tableExists",
+                                        "columns", "indexes", "commit", "version", "disconnect"};
     return names[static_cast<int>(phase)];
 }
 
@@ -126,8 +132,8 @@ std::string Outcome::describe() const {
         text << errorType << " code " << code << " in " << PhaseName(failedIn) << ": \"" << message << "\"";
     else
         text << "completed";
-    text << "; committed=" << committed << " readBack=" << readBackMatched << " tableExists=" << tableExistsAnswer
-         << " catalogue=" << catalogueMatched;
+    text << "; committed=" << committed << " readBack=" << readBackMatched
+         << " tableExists=" << tableExistsAnswer << " catalogue=" << catalogueMatched;
     return text.str();
 }
 

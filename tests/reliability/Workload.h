@@ -13,7 +13,19 @@
 namespace reliability {
 
 // The workload's steps, in the order they run.
-enum class Phase { Connect, Ddl, Insert, Select, Tables, TableExists, Columns, Indexes, Commit, Version, Disconnect };
+enum class Phase {
+    Connect,
+    Ddl,
+    Insert,
+    Select,
+    Tables,
+    TableExists,
+    Columns,
+    Indexes,
+    Commit,
+    Version,
+    Disconnect
+};
 const char* PhaseName(Phase phase);
 
 struct Outcome {

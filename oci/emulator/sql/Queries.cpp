@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ociemu::sql {
 namespace {
@@ -63,9 +64,12 @@ bool IsJoinWord(const Token& t) {
            IsWord(t, "OUTER") || IsWord(t, "CROSS") || IsWord(t, "NATURAL") || IsWord(t, "JOIN");
 }
 
+// A row count as SQLite's LIMIT takes it; counts beyond 64 bits (ROWNUM <= 1E30) mean no limit.
 std::string FormatCount(double value) {
-    if (value <= 0)
+    if (!(value > 0))
         return "0";
+    if (value >= 9.0e18)
+        return std::to_string(std::numeric_limits<long long>::max());
     return std::to_string(static_cast<long long>(value));
 }
 
@@ -207,18 +211,62 @@ std::string ExpressionType(const Statement& s, int begin, int end) {
     return kNumber;
 }
 
-// The declared type that describes a select-list item the SQLite engine cannot type itself:
-// its expression's type, the alias (with or without AS) left aside.
-std::string SelectItemType(const Statement& s, int begin, int end) {
+// The end of a select-list item's expression: its alias (with or without AS) left aside.
+int ExpressionEnd(const Statement& s, int begin, int end) {
     if (end - begin >= 2 && IsIdentifierToken(s.at(end - 1)) && !s.IsWordAt(end - 1, "END")) {
         const Token& before = s.at(end - 2);
         const bool endsOperand = before.kind != TokenKind::Operator || IsOperator(before, ")");
         if (IsWord(before, "AS"))
-            end -= 2;
-        else if (endsOperand && s.NextUnit(end - 2) == end - 1)
-            end -= 1;
+            return end - 2;
+        if (endsOperand && s.NextUnit(end - 2) == end - 1)
+            return end - 1;
     }
-    return ExpressionType(s, begin, end);
+    return end;
+}
+
+// The declared type that describes a select-list item the SQLite engine cannot type itself.
+std::string SelectItemType(const Statement& s, int begin, int end) {
+    return ExpressionType(s, begin, ExpressionEnd(s, begin, end));
+}
+
+// MIN(c), MAX(c), NVL(c, ...), ROUND(c) ... of a plain column c have its type (as NUMBER or DATE),
+// which the OCI layer looks up: a reference "=table<kColumnReferenceSeparator>column" for it;
+// empty for anything else.
+std::string ColumnReferenceType(const Statement& s, int begin, int end, const FromClause& from) {
+    end = ExpressionEnd(s, begin, end);
+    static constexpr std::string_view carrying[] = {"MIN",   "MAX",   "NVL",   "COALESCE", "GREATEST",
+                                                    "LEAST", "ROUND", "TRUNC", "ABS",      "NVL2"};
+    if (end - begin < 3 || s.at(begin).kind != TokenKind::Word || !s.IsOperatorAt(begin + 1, "(") ||
+        s.Partner(begin + 1) != end - 1 ||
+        std::find(std::begin(carrying), std::end(carrying), s.at(begin).text) == std::end(carrying))
+        return std::string();
+    const std::vector<std::pair<int, int>> args = SplitAtCommas(s, begin + 2, end - 1);
+    const auto [a, b] = args[s.at(begin).text == "NVL2" && args.size() > 1 ? 1 : 0];
+    std::string qualifier;
+    int columnAt = a;
+    if (b - a == 3 && IsIdentifierToken(s.at(a)) && s.IsOperatorAt(a + 1, ".")) {
+        qualifier = RenderName(s.at(a));
+        columnAt = a + 2;
+    } else if (b - a != 1) {
+        return std::string();
+    }
+    const Token& column = s.at(columnAt);
+    const bool keyword =
+        column.kind == TokenKind::Word &&
+        (IsOracleReservedWord(column.text) || column.text == "SYSDATE" || column.text == "USER");
+    if (!IsIdentifierToken(column) || keyword)
+        return std::string();
+    const FromItem* table = nullptr;
+    for (const FromItem& item : from.items) {
+        if (!item.plainTable || (!qualifier.empty() && item.qualifier != qualifier))
+            continue;
+        if (table != nullptr)
+            return std::string(); // more than one table could hold the column
+        table = &item;
+    }
+    if (table == nullptr)
+        return std::string();
+    return "=" + table->tableName + kColumnReferenceSeparator + StoredName(column);
 }
 
 class QueryTranslator {
@@ -548,7 +596,7 @@ private:
             listWriter.rownumReplacement = "row_number() OVER ()";
         std::string list = listWriter.RangeText(listBegin, listEnd);
         if (info)
-            info->selectListTypes = SelectListTypes(listBegin, listEnd);
+            info->selectListTypes = SelectListTypes(listBegin, listEnd, fromClause);
         if (forUpdate && info) {
             info->forUpdate = true;
             for (const FromItem& item : fromClause.items) {
@@ -657,12 +705,13 @@ private:
         return noWait;
     }
 
-    std::vector<std::string> SelectListTypes(int begin, int end) const {
+    std::vector<std::string> SelectListTypes(int begin, int end, const FromClause& from) const {
         std::vector<std::string> types;
         for (auto [b, e] : SplitAtCommas(s_, begin, end)) {
             if (s_.IsOperatorAt(e - 1, "*"))
                 return {};
-            types.push_back(SelectItemType(s_, b, e));
+            std::string type = SelectItemType(s_, b, e);
+            types.push_back(type.empty() ? ColumnReferenceType(s_, b, e, from) : std::move(type));
         }
         return types;
     }

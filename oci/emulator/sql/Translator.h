@@ -41,8 +41,12 @@ struct Translation {
         selectListTypes; // queries: empty (unknown), or one declared type per visible
                          // column, for columns that are literals or typed calls ('abc' is
                          // "CHAR(3 BYTE)", 1 "NUMBER", SYSDATE "DATE"), "" for the others;
-                         // decode with DescribeDeclaredType where SQLite gives no decltype
+                         // decode with DescribeDeclaredType where SQLite gives no decltype.
+                         // "=T<kColumnReferenceSeparator>C": the expression (MIN(C), NVL(C, 0)
+                         // ...) has the type of table T's column C, NUMBER or DATE
 };
+
+constexpr char kColumnReferenceSeparator = '\x1e';
 
 struct SqlError {
     int oraCode = 0;     // e.g. 900, 933, 904, 942

@@ -73,6 +73,21 @@ TEST_F(TemporaryTables, EverySessionSeesTheDefinitionInTheDictionary) {
     EXPECT_EQ(b->Query("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME LIKE '%'"), MakeRows({{"TT"}}));
 }
 
+// Every session's copy rounds to the scale, also after the definition changed.
+TEST_F(TemporaryTables, NumbersAreRoundedInEverySession) {
+    a->Exec("CREATE GLOBAL TEMPORARY TABLE TR (ID NUMBER(3), X NUMBER(4,1)) ON COMMIT PRESERVE ROWS");
+    b->Exec("INSERT INTO TR VALUES (1.5, 2.25)");
+    EXPECT_EQ(b->Query("SELECT ID, X FROM TR"), MakeRows({{"2", "2.3"}}));
+    a->Exec("ALTER TABLE TR DROP COLUMN X");
+    a->Exec("ALTER TABLE TR ADD (Y NUMBER(2))");
+    b->Exec("INSERT INTO TR VALUES (2.5, 7.5)");
+    EXPECT_EQ(b->Query("SELECT ID, Y FROM TR"), MakeRows({{"3", "8"}}));
+    auto c = Open();
+    c->Exec("UPDATE TR SET Y = 1"); // no rows of its own
+    c->Exec("INSERT INTO TR VALUES (0.5, -0.5)");
+    EXPECT_EQ(c->Query("SELECT ID, Y FROM TR"), MakeRows({{"1", "-1"}}));
+}
+
 TEST_F(TemporaryTables, ConstraintsHoldInEverySession) {
     a->Exec("CREATE GLOBAL TEMPORARY TABLE TT (ID NUMBER(3) NOT NULL, N VARCHAR2(2), CONSTRAINT TT_PK "
             "PRIMARY KEY (ID)) "

@@ -94,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "(SELECT 'X' AS DUMMY) DUAL"},
         // ROWNUM: a plain limit where no grouping or sorting follows ...
         TextCase{"SELECT A FROM T WHERE (B = 1) AND ROWNUM <= 10 ", "SELECT A FROM T WHERE (B = 1) LIMIT 10"},
+        // A limit beyond any row count limits nothing.
+        TextCase{"SELECT A FROM T WHERE ROWNUM <= 1E30", "SELECT A FROM T LIMIT 9223372036854775807"},
         TextCase{"SELECT * FROM T WHERE ROWNUM <= :n", "SELECT * FROM T LIMIT MAX(CAST(?1 AS INTEGER), 0)"},
         TextCase{"SELECT a FROM t WHERE a BETWEEN 1 AND 5 AND ROWNUM < 3",
                  "SELECT A FROM T WHERE A BETWEEN 1 AND 5 LIMIT 2"},

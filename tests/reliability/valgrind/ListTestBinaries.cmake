@@ -1,5 +1,6 @@
 # Lists each test executable of a build once, with the environment that ctest gives its tests, as
-# lines "<executable>\t<VAR=value;...>" in OUT. Run as: cmake -DBUILD=<dir> -DOUT=<file> -P <this>.
+# lines "<executable> <VAR=value;...>" in OUT ("-" for none; paths must hold no blanks).
+# Run as: cmake -DBUILD=<dir> -DOUT=<file> -P <this file>.
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD} --show-only=json-v1
                 OUTPUT_VARIABLE json RESULT_VARIABLE result)
@@ -33,6 +34,9 @@ foreach(i RANGE ${last})
       endif()
     endforeach()
   endif()
-  string(APPEND lines "${executable}\t${environment}\n")
+  if(environment STREQUAL "")
+    set(environment "-")
+  endif()
+  string(APPEND lines "${executable} ${environment}\n")
 endforeach()
 file(WRITE ${OUT} "${lines}")
