@@ -7,19 +7,17 @@ namespace quillon400::utf {
 
 using namespace steps;
 
+#if QUILLON400_UTF_BULK_SSSE3
 namespace {
 
 // The vector loops need SSSE3 (a byte shuffle); the portable loops need at most SSE2.
 bool vectorLoopsAvailable() {
-#if QUILLON400_UTF_BULK_SSSE3
     static const bool available = __builtin_cpu_supports("ssse3");
     return available;
-#else
-    return false;
-#endif
 }
 
 } // namespace
+#endif
 
 std::size_t utf8ToUtf16(const unsigned char* bytes, std::size_t n, char16_t* out, bool strict) {
     const unsigned char* p = bytes;
@@ -37,7 +35,7 @@ std::size_t utf8ToUtf16(const unsigned char* bytes, std::size_t n, char16_t* out
         // registers for the loops below.
         const unsigned char* q = p;
         char16_t* u = o;
-        if (!utf8ToUtf16BulkSsse3(bytes, q, end, u, strict))
+        if (!utf8ToUtf16BulkSsse3(q, end, u, strict))
             return kInvalid;
         p = q;
         o = u;

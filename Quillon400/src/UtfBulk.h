@@ -15,8 +15,7 @@
 #if QUILLON400_UTF_BULK_SSSE3
 namespace quillon400::utf {
 
-bool utf8ToUtf16BulkSsse3(const unsigned char* bytes, const unsigned char*& p, const unsigned char* end,
-                          char16_t*& o, bool strict);
+bool utf8ToUtf16BulkSsse3(const unsigned char*& p, const unsigned char* end, char16_t*& o, bool strict);
 bool utf16ToUtf8BulkSsse3(const char16_t* text, const char16_t*& p, const char16_t* end, unsigned char*& o,
                           bool strict);
 

@@ -327,10 +327,8 @@ __attribute__((target("ssse3"))) inline bool encodeEightWithPairs(const char16_t
 
 // Windows of 16 bytes; a window the vector step refuses goes to decodeBlock, a block of 16 bytes
 // sequence by sequence, and long ASCII runs to widenAsciiRun.
-__attribute__((target("ssse3"))) bool utf8ToUtf16BulkSsse3(const unsigned char* bytes,
-                                                           const unsigned char*& p, const unsigned char* end,
+__attribute__((target("ssse3"))) bool utf8ToUtf16BulkSsse3(const unsigned char*& p, const unsigned char* end,
                                                            char16_t*& o, bool strict) {
-    (void)bytes;
     Carry carry;
     while (end - p >= 19) {
         if (carry.taken == 0 &&

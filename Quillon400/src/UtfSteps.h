@@ -227,7 +227,7 @@ inline unsigned char* putUtf8(char32_t cp, unsigned char* o) {
 // the lead byte's entry gives the length, the range allowed for the second byte (which rules
 // out overlong forms, surrogates and values beyond U+10FFFF) and the bits the lead contributes.
 // Anything the entry does not accept goes to decodeMultiByte, which finds the maximal subpart.
-// One 64-bit entry per lead byte, so that the decoder holds it in a single register:
+// The entry is 64 bits, so that the decoder holds it in a single register:
 //   bits 0-7 length (0: the byte cannot begin a sequence), 8-15 and 16-23 the range
 //   [low, low + span] of the second byte, 24-31 the bits of the lead that belong to the code
 //   point, 32-39 how far the four bytes' payload is shifted right.
@@ -298,7 +298,8 @@ inline std::uint32_t decodeShort(const unsigned char* s, const unsigned char* en
         return 2;
     }
     const std::uint64_t lead = kLeads.entries[b0];
-    const std::uint32_t low = static_cast<std::uint8_t>(lead >> 8), span = static_cast<std::uint8_t>(lead >> 16);
+    const std::uint32_t low = static_cast<std::uint8_t>(lead >> 8),
+                        span = static_cast<std::uint8_t>(lead >> 16);
     if (b0 < 0xF0) {
         if (room < 3 || (s[1] - low) > span || (s[2] ^ 0x80u) > 0x3F)
             return 0;
@@ -307,7 +308,8 @@ inline std::uint32_t decodeShort(const unsigned char* s, const unsigned char* en
     }
     if (b0 > 0xF4 || room < 4 || (s[1] - low) > span || (s[2] ^ 0x80u) > 0x3F || (s[3] ^ 0x80u) > 0x3F)
         return 0;
-    const std::uint32_t cp = ((b0 & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F);
+    const std::uint32_t cp =
+        ((b0 & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F);
     o[0] = static_cast<char16_t>(0xD7C0 + (cp >> 10));
     o[1] = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
     o += 2;

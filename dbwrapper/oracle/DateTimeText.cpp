@@ -11,12 +11,14 @@
 
 namespace {
 
-// The decimal text of value with "0" characters put in front until it has minWidth characters.
+// The decimal text of value with "0" characters put in front of its digits until they are
+// minWidth. A sign stays in front of the zeros (year -6 is "-0006"): zeros put in front of the
+// sign would make a text that reads back as no number at all.
 std::string ZeroFilled(int value, std::size_t minWidth) {
-    std::string text = std::to_string(value);
-    if (text.size() < minWidth)
-        text.insert(0, minWidth - text.size(), '0');
-    return text;
+    std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
+    if (digits.size() < minWidth)
+        digits.insert(0, minWidth - digits.size(), '0');
+    return value < 0 ? "-" + digits : digits;
 }
 
 constexpr std::size_t DateTimeWordCount = 7;

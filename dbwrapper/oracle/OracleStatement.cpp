@@ -5,6 +5,7 @@
 #include "OracleDatabase.h"
 #include "OracleError.h"
 #include "OracleXPlatWTF.h"
+#include "SqlText.h"
 
 #include "Quillon400/Assert.h"
 #include "Quillon400/MBCSCodesetConverter.h"
@@ -45,7 +46,8 @@ void COracleStatement::CheckError(sword status) {
 }
 
 void COracleStatement::Prepare(const SWCharString& sql) {
-    Q_TRACE(0, "Prepare: SQL: %1", STraceParameter(sql));
+    // An account statement's password is never written to a trace.
+    Q_TRACE(0, "Prepare: SQL: %1", STraceParameter(RedactSecrets(sql)));
     Q_ASSERT(m_hpStatement != NULL);
 
     ub4 prefetchRows = PrefetchRows;

@@ -1,13 +1,13 @@
 #include "JsonLine.h"
 
-#include <cstdio>
-
 namespace {
 
+// \u and four hex digits of a 16-bit code unit.
 void appendUnicodeEscape(std::string& out, unsigned codeUnit) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "\\u%04x", codeUnit);
-    out += buffer;
+    static const char hex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hex[(codeUnit >> shift) & 0xF];
 }
 
 // The short escapes JSON offers, or false for characters that need none of them.

@@ -302,6 +302,11 @@ TEST_F(Binding, EveryScalarColumnTypeRoundTripsThroughBindAndFetch) {
          SetDate(SDateTime(9999, 12, 31, 23, 59, 59, 999, utc)), ReadText, "9999 12 31 23 59 59 999"},
         {"date as text, NULL", "VARCHAR2(23)", CT_String, 23, SetDate(SDateTime(), true), ReadText,
          "<unchanged>"},
+        // Years before 1 keep their sign in front of the zeros, so the text reads back.
+        {"date as text, year before 1", "VARCHAR2(30)", CT_String, 30,
+         SetDate(SDateTime(-6, 1, 2, 3, 4, 5, 6, utc)), ReadText, "-0006 01 02 03 04 05 006"},
+        {"date as text, year before 1, read as date", "VARCHAR2(30)", CT_String, 30,
+         SetDate(SDateTime(-6, 1, 2, 3, 4, 5, 6, utc)), ReadDate, Show(SDateTime(-6, 1, 2, 3, 4, 5, 6, utc))},
     };
     for (const RoundTripCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -310,6 +310,22 @@ TEST_F(StatementExecution, PrepareAndExecuteTraceTheirTexts) {
     EXPECT_EQ(lines, (std::vector<std::string>{"Prepare: SQL: " + sql, "Prepared statement Execute"}));
 }
 
+TEST_F(StatementExecution, TracesNeverShowTheSecretOfAnAccountStatement) {
+    // Preparing is local to the client, so nothing is created on the server.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"CREATE USER DBWT_TRACE IDENTIFIED BY \"Se cret1\"", "CREATE USER DBWT_TRACE IDENTIFIED BY ***"},
+        {"alter user DBWT_TRACE identified by plain2 replace old3",
+         "alter user DBWT_TRACE identified by *** replace ***"},
+        {"SELECT 'IDENTIFIED' FROM DUAL", "SELECT 'IDENTIFIED' FROM DUAL"},
+    };
+    for (const auto& [sql, traced] : cases) {
+        CStatementRef statement = NewStatement();
+        TraceCapture capture;
+        statement->Prepare(Wide(sql));
+        EXPECT_EQ(capture.lines, (std::vector<std::string>{"Prepare: SQL: " + traced})) << sql;
+    }
+}
+
 TEST_F(StatementExecution, ReleasingAStatementFreesEveryHandleAndDescriptorItMade) {
     REQUIRE_EMULATOR_CONTROL();
     const EmulatorControl* emulator = EmulatorControl::get();

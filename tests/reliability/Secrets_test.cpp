@@ -95,19 +95,8 @@ struct Leak {
     std::string form;
 };
 
-// The text without the module's "Prepare: SQL: %1" trace lines, which carry the host's SQL as
-// given, account statements included.
-std::string WithoutSqlTraceLines(const std::string& content) {
-    std::istringstream lines(content);
-    std::string kept, line;
-    while (std::getline(lines, line))
-        if (line.find("Prepare: SQL: ") == std::string::npos)
-            kept += line + "\n";
-    return kept;
-}
-
-// Log-on passwords are searched for in every byte; passwords written in SQL texts everywhere but
-// in the module's traces of those texts.
+// Every password is searched for in every byte, the module's traces of SQL texts included (the
+// passwords of account statements are masked there).
 std::vector<Leak> Search(const fs::path& folder, const std::vector<std::string>& logonSecrets,
                          const std::vector<std::string>& sqlSecrets, int& filesSearched) {
     std::vector<Leak> leaks;
@@ -115,22 +104,18 @@ std::vector<Leak> Search(const fs::path& folder, const std::vector<std::string>&
         if (!entry.is_regular_file())
             continue;
         ++filesSearched;
-        const std::string whole = ReadWhole(entry.path());
-        for (const std::string& secret : sqlSecrets) {
-            const std::string content = WithoutSqlTraceLines(whole);
-            if (Lower(content).find(Lower(secret)) != std::string::npos)
-                leaks.push_back({entry.path().string(), secret, "UTF-8, written in SQL"});
-            if (content.find(Utf16Bytes(secret)) != std::string::npos)
-                leaks.push_back({entry.path().string(), secret, "UTF-16, written in SQL"});
-        }
-        const std::string& content = whole;
+        const std::string content = ReadWhole(entry.path());
         const std::string lowered = Lower(content);
-        for (const std::string& secret : logonSecrets) {
-            if (lowered.find(Lower(secret)) != std::string::npos)
-                leaks.push_back({entry.path().string(), secret, "UTF-8"});
-            if (content.find(Utf16Bytes(secret)) != std::string::npos)
-                leaks.push_back({entry.path().string(), secret, "UTF-16"});
-        }
+        auto search = [&](const std::vector<std::string>& secrets, const std::string& kind) {
+            for (const std::string& secret : secrets) {
+                if (lowered.find(Lower(secret)) != std::string::npos)
+                    leaks.push_back({entry.path().string(), secret, "UTF-8, " + kind});
+                if (content.find(Utf16Bytes(secret)) != std::string::npos)
+                    leaks.push_back({entry.path().string(), secret, "UTF-16, " + kind});
+            }
+        };
+        search(sqlSecrets, "written in SQL");
+        search(logonSecrets, "given at log-on");
     }
     return leaks;
 }

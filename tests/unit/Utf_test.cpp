@@ -339,9 +339,20 @@ char32_t bmpAboveU800(std::mt19937& rng) {
 
 std::string denseUtf8(std::mt19937& rng) {
     std::uniform_int_distribution<int> length(0, 300), kind(0, 99);
-    static const char* const faults[] = {"\x80", "\xBF", "\xC3", "\xE4\xB8", "\xF0\x9F\x98", "\xC0\xAF",
-                                         "\xC1\x81", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                                         "\xF0\x8F\xBF\xBF", "\xF5\x80\x80\x80", "\xF8", "\xFF"};
+    static const char* const faults[] = {"\x80",
+                                         "\xBF",
+                                         "\xC3",
+                                         "\xE4\xB8",
+                                         "\xF0\x9F\x98",
+                                         "\xC0\xAF",
+                                         "\xC1\x81",
+                                         "\xE0\x80\x80",
+                                         "\xED\xA0\x80",
+                                         "\xF4\x90\x80\x80",
+                                         "\xF0\x8F\xBF\xBF",
+                                         "\xF5\x80\x80\x80",
+                                         "\xF8",
+                                         "\xFF"};
     std::string bytes;
     for (int n = length(rng); n > 0; --n) {
         const int k = kind(rng);

@@ -1,6 +1,7 @@
-// SqlText: what the tracing proxy needs to know of a statement's text. The kind of statement
-// decides whether the proxy may ask for a row count after an execution; the redaction keeps the
-// passwords of account statements (IDENTIFIED BY ...) out of the trace.
+// SqlText: what tracing needs to know of a statement's text. The kind of statement decides
+// whether the tracing proxy may ask for a row count after an execution; the redaction keeps the
+// passwords of account statements (IDENTIFIED BY ...) out of every trace, the module's own and
+// the proxy's.
 #pragma once
 
 #include "Quillon400/SWCharString.h"
