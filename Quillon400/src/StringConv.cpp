@@ -21,7 +21,12 @@ int digitValue(char32_t c) {
     return 99;
 }
 
-std::string digitsOf(long long value, int radix) {
+// Longest text of a 64-bit number: 64 binary digits and a sign.
+constexpr std::size_t MaxDigits = 65;
+
+// Writes the digits of value (and its sign) at the end of buffer[MaxDigits]; answers where they
+// start. No allocation: numbers are formatted on hot paths (placeholders, sizes).
+char* formatDigits(long long value, int radix, char (&buffer)[MaxDigits]) {
     if (!isValidRadix(radix)) {
         Q_ASSERT(isValidRadix(radix));
         radix = 10;
@@ -29,14 +34,22 @@ std::string digitsOf(long long value, int radix) {
     // The magnitude is taken unsigned so that the most negative value converts too.
     unsigned long long magnitude =
         value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    std::string reversed;
-    do {
-        reversed += "0123456789abcdefghijklmnopqrstuvwxyz"[magnitude % static_cast<unsigned>(radix)];
-        magnitude /= static_cast<unsigned>(radix);
-    } while (magnitude != 0);
+    char* start = buffer + MaxDigits;
+    if (radix == 10) {
+        // The common radix as a constant: the compiler divides by multiplying.
+        do {
+            *--start = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+    } else {
+        do {
+            *--start = "0123456789abcdefghijklmnopqrstuvwxyz"[magnitude % static_cast<unsigned>(radix)];
+            magnitude /= static_cast<unsigned>(radix);
+        } while (magnitude != 0);
+    }
     if (value < 0)
-        reversed += '-';
-    return std::string(reversed.rbegin(), reversed.rend());
+        *--start = '-';
+    return start;
 }
 
 // Parses an optional sign and then digits of radix, the whole text, into a sign and a
@@ -102,9 +115,13 @@ template <class Value> bool fromNarrow(const SAnsiString& text, Value& value, in
 } // namespace
 
 SWCharString SWCharStringConv::ToString(long long value, int radix) {
-    SWCharString text;
-    text << digitsOf(value, radix).c_str();
-    return text;
+    char buffer[MaxDigits];
+    const char* start = formatDigits(value, radix, buffer);
+    char16_t wide[MaxDigits];
+    std::size_t n = 0;
+    for (const char* c = start; c != buffer + MaxDigits; ++c)
+        wide[n++] = static_cast<char16_t>(*c);
+    return SWCharString(wide, n);
 }
 
 bool SWCharStringConv::FromString(const SWCharString& text, std::int8_t& value, int radix) {
@@ -130,7 +147,9 @@ bool SWCharStringConv::FromString(const SWCharString& text, std::int64_t& value,
 }
 
 SAnsiString SAnsiStringConv::ToString(long long value, int radix) {
-    return SAnsiString(digitsOf(value, radix).c_str());
+    char buffer[MaxDigits];
+    const char* start = formatDigits(value, radix, buffer);
+    return SAnsiString(start, static_cast<std::size_t>(buffer + MaxDigits - start));
 }
 
 bool SAnsiStringConv::FromString(const SAnsiString& text, std::int32_t& value, int radix) {

@@ -19,6 +19,20 @@ SWCharString Decimal(std::size_t value) {
     return SWCharStringConv::ToString(static_cast<long long>(value), 10);
 }
 
+// The longest type text: "VARCHAR2(4294967295 CHAR)".
+constexpr std::size_t MaxColumnTypeNameChars = 25;
+
+// "VARCHAR2(n semantics)", n being the size, or 32 when the size is 0 (the default length).
+void AppendVarchar2(SWCharString& text, std::uint32_t size, const char16_t* semantics) {
+    text.reserve(MaxColumnTypeNameChars);
+    text << u"VARCHAR2" << u"(";
+    if (size == 0)
+        text << u"32";
+    else
+        text << Decimal(size);
+    text << semantics << u")";
+}
+
 // Appends item to a ", "-separated list.
 void AppendListItem(SWCharString& list, const SWCharString& item) {
     if (!list.isEmpty())
@@ -135,17 +149,15 @@ SWCharString COracleSQLGenerator::GetLockTableForUpdate(const SWCharString& tabl
 }
 
 SWCharString COracleSQLGenerator::GetColumnTypeName(ColumnType columnType, std::uint32_t size) {
-    // String lengths of 0 ask for the default length.
-    const SWCharString length = size == 0 ? SWCharString(u"32") : Decimal(size);
     SWCharString text;
     switch (columnType) {
     case CT_String:
     case CT_NarrowString:
     case CT_String32:
-        text << u"VARCHAR2" << u"(" << length << u" BYTE" << u")";
+        AppendVarchar2(text, size, u" BYTE");
         break;
     case CT_WideString:
-        text << u"VARCHAR2" << u"(" << length << u" CHAR" << u")";
+        AppendVarchar2(text, size, u" CHAR");
         break;
     case CT_Integer:
         text << u"NUMBER" << u"(" << u"38" << u")";

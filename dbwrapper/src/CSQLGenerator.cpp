@@ -38,6 +38,18 @@ void AppendSeparator(SWCharString& text, std::size_t i, std::size_t count, const
         text << separator;
 }
 
+// Room for a statement over columns, each taking its name and about perColumn more characters,
+// so that the text grows once.
+constexpr std::size_t ColumnDefinitionChars = 32; // " VARCHAR2(n CHAR) NOT NULL, "
+constexpr std::size_t PlaceholderChars = 16;      // ", " and ", :n" or ", EMPTY_BLOB()"
+std::size_t EstimatedChars(const SWCharString& table, const CSQLGenerator::Columns& columns,
+                           std::size_t perColumn) {
+    std::size_t chars = 48 + table.getNChars();
+    for (std::size_t i = 0; i < columns.GetSize(); ++i)
+        chars += columns[i].m_name.getNChars() + perColumn;
+    return chars;
+}
+
 SWCharString Position(std::size_t oneBased) {
     return SWCharStringConv::ToString(static_cast<long long>(oneBased), 10);
 }
@@ -135,6 +147,7 @@ SWCharString CSQLGenerator::GetUpdate(const Texts& columnNames, const SWCharStri
 SWCharString CSQLGenerator::GetParameterizedInsert(const Columns& insertColumns, const SWCharString& table) {
     Q_ASSERT(insertColumns.GetSize() > 0 && !table.isEmpty());
     SWCharString text;
+    text.reserve(EstimatedChars(table, insertColumns, PlaceholderChars));
     text << u"INSERT INTO " << table << u" (";
     for (std::size_t i = 0; i < insertColumns.GetSize(); ++i) {
         text << insertColumns[i].m_name;
@@ -210,6 +223,7 @@ SWCharString CSQLGenerator::GetDropColumn(const SWCharString& tableName, const S
 SWCharString CSQLGenerator::GetCreateTable(const SWCharString& tableName, const Columns& columns) {
     Q_ASSERT(columns.GetSize() > 0 && !tableName.isEmpty());
     SWCharString text;
+    text.reserve(EstimatedChars(tableName, columns, ColumnDefinitionChars));
     text << u"CREATE TABLE " << tableName << u"(";
     for (std::size_t i = 0; i < columns.GetSize(); ++i) {
         const SQLColumnInfo& column = columns[i];

@@ -33,6 +33,8 @@ public:
     const std::u16string& str() const { return m_text; }
     char16_t operator[](std::size_t i) const { return m_text[i]; }
     void clear() { m_text.clear(); }
+    // Room for nChars units, so that texts built piece by piece grow once.
+    void reserve(std::size_t nChars) { m_text.reserve(nChars); }
 
     // Writing in place, as SSimpleBuffer does: room for nChars units in the string's own storage,
     // which is kept when large enough; then releaseBuffer(n), n <= nChars, makes the first n units
