@@ -26,7 +26,8 @@ public:
     std::int32_t GetLimitA() override;
     std::int32_t GetLimitB() override;
     std::int32_t GetLimitC() override;
-    void GetColumns(const SWCharString& tableName, const SWCharString& columnName, ColumnMap& columns) override;
+    void GetColumns(const SWCharString& tableName, const SWCharString& columnName,
+                    ColumnMap& columns) override;
     SWCharString GetUserName() override;
     SWCharString GetServerVersion() override;
     void GetIndexes(const SWCharString& tableName, const SWCharString& indexName, IndexMap& indexes) override;

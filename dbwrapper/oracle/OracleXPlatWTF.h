@@ -6,28 +6,28 @@
 #include <oci.h>
 
 // The 22 functions, in the order in which they are looked up.
-#define ORACLE_CLIENT_FUNCTIONS(X)                                                                      \
-    X(OCIEnvCreate)                                                                                     \
-    X(OCIErrorGet)                                                                                      \
-    X(OCIHandleAlloc)                                                                                   \
-    X(OCIHandleFree)                                                                                    \
-    X(OCILogon)                                                                                         \
-    X(OCILogoff)                                                                                        \
-    X(OCITransCommit)                                                                                   \
-    X(OCITransRollback)                                                                                 \
-    X(OCIServerVersion)                                                                                 \
-    X(OCIDescriptorFree)                                                                                \
-    X(OCIDescriptorAlloc)                                                                               \
-    X(OCIAttrGet)                                                                                       \
-    X(OCIAttrSet)                                                                                       \
-    X(OCIParamGet)                                                                                      \
-    X(OCIStmtPrepare)                                                                                   \
-    X(OCIStmtExecute)                                                                                   \
-    X(OCIStmtFetch)                                                                                     \
-    X(OCIDefineByPos)                                                                                   \
-    X(OCIBindByName)                                                                                    \
-    X(OCILobGetLength)                                                                                  \
-    X(OCILobRead)                                                                                       \
+#define ORACLE_CLIENT_FUNCTIONS(X)                                                                           \
+    X(OCIEnvCreate)                                                                                          \
+    X(OCIErrorGet)                                                                                           \
+    X(OCIHandleAlloc)                                                                                        \
+    X(OCIHandleFree)                                                                                         \
+    X(OCILogon)                                                                                              \
+    X(OCILogoff)                                                                                             \
+    X(OCITransCommit)                                                                                        \
+    X(OCITransRollback)                                                                                      \
+    X(OCIServerVersion)                                                                                      \
+    X(OCIDescriptorFree)                                                                                     \
+    X(OCIDescriptorAlloc)                                                                                    \
+    X(OCIAttrGet)                                                                                            \
+    X(OCIAttrSet)                                                                                            \
+    X(OCIParamGet)                                                                                           \
+    X(OCIStmtPrepare)                                                                                        \
+    X(OCIStmtExecute)                                                                                        \
+    X(OCIStmtFetch)                                                                                          \
+    X(OCIDefineByPos)                                                                                        \
+    X(OCIBindByName)                                                                                         \
+    X(OCILobGetLength)                                                                                       \
+    X(OCILobRead)                                                                                            \
     X(OCILobWrite)
 
 // Calls go through OracleClient::OCIStmtExecute(...) and so on.

@@ -75,17 +75,17 @@ typedef struct OCILobLocator OCILobLocator;
 #define SQLCS_NCHAR 2
 
 /* Attributes (the width each one is written with is noted). */
-#define OCI_ATTR_DATA_SIZE 1       /* ub2 */
-#define OCI_ATTR_DATA_TYPE 2       /* ub2 */
-#define OCI_ATTR_NAME 4            /* OraText*, length in *sizep */
-#define OCI_ATTR_PRECISION 5       /* sb2 for a select-list column */
-#define OCI_ATTR_SCALE 6           /* sb1 */
-#define OCI_ATTR_IS_NULL 7         /* ub1 */
-#define OCI_ATTR_ROW_COUNT 9       /* ub4 */
-#define OCI_ATTR_PREFETCH_ROWS 11  /* ub4 */
-#define OCI_ATTR_PARAM_COUNT 18    /* ub4 */
-#define OCI_ATTR_STMT_TYPE 24      /* ub2 */
-#define OCI_ATTR_CHAR_SIZE 286     /* ub2 */
+#define OCI_ATTR_DATA_SIZE 1      /* ub2 */
+#define OCI_ATTR_DATA_TYPE 2      /* ub2 */
+#define OCI_ATTR_NAME 4           /* OraText*, length in *sizep */
+#define OCI_ATTR_PRECISION 5      /* sb2 for a select-list column */
+#define OCI_ATTR_SCALE 6          /* sb1 */
+#define OCI_ATTR_IS_NULL 7        /* ub1 */
+#define OCI_ATTR_ROW_COUNT 9      /* ub4 */
+#define OCI_ATTR_PREFETCH_ROWS 11 /* ub4 */
+#define OCI_ATTR_PARAM_COUNT 18   /* ub4 */
+#define OCI_ATTR_STMT_TYPE 24     /* ub2 */
+#define OCI_ATTR_CHAR_SIZE 286    /* ub2 */
 
 /* Statement types. */
 #define OCI_STMT_UNKNOWN 0

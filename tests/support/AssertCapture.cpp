@@ -2,11 +2,16 @@
 
 #include "Quillon400/Assert.h"
 
-AssertCapture::AssertCapture() { SetAssertHandler(&AssertCapture::record, this); }
+AssertCapture::AssertCapture() {
+    SetAssertHandler(&AssertCapture::record, this);
+}
 
-AssertCapture::~AssertCapture() { SetAssertHandler(nullptr, nullptr); }
+AssertCapture::~AssertCapture() {
+    SetAssertHandler(nullptr, nullptr);
+}
 
-void AssertCapture::record(const char* file, int line, const char* condition, const char* message, void* context) {
+void AssertCapture::record(const char* file, int line, const char* condition, const char* message,
+                           void* context) {
     AssertReport report;
     report.file = file ? file : "";
     report.line = line;
@@ -33,6 +38,7 @@ bool AssertCapture::has(const std::string& condition, const std::string& message
 std::string AssertCapture::describe() const {
     std::string text;
     for (const AssertReport& r : m_reports)
-        text += "  assert(" + r.condition + (r.hasMessage ? ", \"" + r.message + "\"" : std::string()) + ")\n";
+        text +=
+            "  assert(" + r.condition + (r.hasMessage ? ", \"" + r.message + "\"" : std::string()) + ")\n";
     return text.empty() ? "  (no assertion reports)\n" : text;
 }

@@ -4,7 +4,9 @@
 
 #include <vector>
 
-DatabasePtr NewDatabase() { return DatabasePtr(ModuleHost::instance().exports().CreateDatabase()); }
+DatabasePtr NewDatabase() {
+    return DatabasePtr(ModuleHost::instance().exports().CreateDatabase());
+}
 
 DatabasePtr ConnectedDatabase() {
     const TestTarget& target = TestTarget::current();
@@ -55,7 +57,9 @@ const EmulatorControl* EmulatorControl::get() {
     return available && TestTarget::current().isEmulator ? &control : nullptr;
 }
 
-std::string Utf8(const SWCharString& text) { return text.toUtf8(); }
+std::string Utf8(const SWCharString& text) {
+    return text.toUtf8();
+}
 
 SWCharString Wide(const std::string& utf8) {
     SWCharString text;

@@ -48,11 +48,11 @@ struct EmulatorControl {
 };
 
 // Skips the current test, saying why, when the target has no emulator control interface.
-#define REQUIRE_EMULATOR_CONTROL()                                                                      \
-    do {                                                                                                \
-        if (!EmulatorControl::get())                                                                    \
-            GTEST_SKIP() << "needs the emulator's control interface (fault injection, call log, "       \
-                            "handle counts), which a real Oracle client does not have";                 \
+#define REQUIRE_EMULATOR_CONTROL()                                                                           \
+    do {                                                                                                     \
+        if (!EmulatorControl::get())                                                                         \
+            GTEST_SKIP() << "needs the emulator's control interface (fault injection, call log, "            \
+                            "handle counts), which a real Oracle client does not have";                      \
     } while (0)
 
 // Text helpers for checks.

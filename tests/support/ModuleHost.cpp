@@ -37,14 +37,19 @@ ModuleExports resolveExports(void* module) {
     e.CreateDatabase = lookup<CreateDatabaseFn>(module, "CreateDatabase", true);
     e.CreateDatabaseWrapper = lookup<CreateDatabaseWrapperFn>(module, "CreateDatabaseWrapper", true);
     e.CreateSQLGenerator = lookup<CreateSQLGeneratorFn>(module, "CreateSQLGenerator", false);
-    e.CreateSQLGeneratorWrapper = lookup<CreateSQLGeneratorWrapperFn>(module, "CreateSQLGeneratorWrapper", false);
+    e.CreateSQLGeneratorWrapper =
+        lookup<CreateSQLGeneratorWrapperFn>(module, "CreateSQLGeneratorWrapper", false);
     return e;
 }
 
 } // namespace
 
-std::string ModuleHost::modulePath() { return MODULE_PATH; }
-std::string ModuleHost::emulatorPath() { return EMULATOR_PATH; }
+std::string ModuleHost::modulePath() {
+    return MODULE_PATH;
+}
+std::string ModuleHost::emulatorPath() {
+    return EMULATOR_PATH;
+}
 
 ModuleHost& ModuleHost::instance() {
     static ModuleHost host;
@@ -64,4 +69,6 @@ ModuleHost::ModuleHost() {
         fatal("InitializeDBEnvironment failed: " + error->m_message.toUtf8());
 }
 
-ModuleExports LoadModuleExports() { return resolveExports(loadModule()); }
+ModuleExports LoadModuleExports() {
+    return resolveExports(loadModule());
+}

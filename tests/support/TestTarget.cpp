@@ -42,7 +42,8 @@ std::string randomToken(std::size_t length) {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        m_path = std::filesystem::temp_directory_path() / ("dbwt-" + std::to_string(getpid()) + "-" + randomToken(6));
+        m_path = std::filesystem::temp_directory_path() /
+                 ("dbwt-" + std::to_string(getpid()) + "-" + randomToken(6));
         std::filesystem::create_directories(m_path);
     }
     ~ScratchFolder() {
@@ -117,4 +118,6 @@ SWCharString FreshEmulatorDatabase() {
     return wide((scratch().path() / name.str()).string());
 }
 
-std::string UniqueTableName(const std::string& tag) { return "DBWT_" + tag + "_" + randomToken(8); }
+std::string UniqueTableName(const std::string& tag) {
+    return "DBWT_" + tag + "_" + randomToken(8);
+}

@@ -22,14 +22,14 @@ QUILLON400_API void SetAssertEnabled(bool on);
 QUILLON400_API void SetAssertHandler(SAssertHandler handler, void* context);
 
 // Reports cond's own text when cond is false.
-#define Q_ASSERT(cond)                                                                                  \
-    do {                                                                                                \
-        if (!(cond) && ShouldAssert())                                                                  \
-            SAssert(__FILE__, __LINE__, #cond);                                                         \
+#define Q_ASSERT(cond)                                                                                       \
+    do {                                                                                                     \
+        if (!(cond) && ShouldAssert())                                                                       \
+            SAssert(__FILE__, __LINE__, #cond);                                                              \
     } while (0)
 
-#define Q_ASSERT_MSG(cond, message)                                                                     \
-    do {                                                                                                \
-        if (!(cond) && ShouldAssert())                                                                  \
-            SAssert(__FILE__, __LINE__, #cond, (message));                                              \
+#define Q_ASSERT_MSG(cond, message)                                                                          \
+    do {                                                                                                     \
+        if (!(cond) && ShouldAssert())                                                                       \
+            SAssert(__FILE__, __LINE__, #cond, (message));                                                   \
     } while (0)

@@ -62,8 +62,8 @@ QUILLON400_API void SetTraceEnabled(bool on);
 // A null sink restores the default (one line to standard error).
 QUILLON400_API void SetTraceSink(STraceSink sink, void* context);
 
-#define Q_TRACE(level, ...)                                                                             \
-    do {                                                                                                \
-        if (!g_traceIsOff && ShouldTrace_slowpath((level), __FILE__, __LINE__))                         \
-            STraceObj((level), __FILE__, __LINE__, 2)(__VA_ARGS__);                                     \
+#define Q_TRACE(level, ...)                                                                                  \
+    do {                                                                                                     \
+        if (!g_traceIsOff && ShouldTrace_slowpath((level), __FILE__, __LINE__))                              \
+            STraceObj((level), __FILE__, __LINE__, 2)(__VA_ARGS__);                                          \
     } while (0)

@@ -69,7 +69,8 @@ public:
     virtual std::int32_t GetLimitA() = 0;
     virtual std::int32_t GetLimitB() = 0;
     virtual std::int32_t GetLimitC() = 0;
-    virtual void GetColumns(const SWCharString& tableName, const SWCharString& columnName, ColumnMap& columns) = 0;
+    virtual void GetColumns(const SWCharString& tableName, const SWCharString& columnName,
+                            ColumnMap& columns) = 0;
     virtual SWCharString GetUserName() = 0;
     virtual SWCharString GetServerVersion() = 0;
     // The text with every single quote doubled, so that it can stand between single quotes.
@@ -80,5 +81,6 @@ public:
         SStringHelper::replaceSubString(escaped, u"'", u"''");
         return escaped;
     }
-    virtual void GetIndexes(const SWCharString& tableName, const SWCharString& indexName, IndexMap& indexes) = 0;
+    virtual void GetIndexes(const SWCharString& tableName, const SWCharString& indexName,
+                            IndexMap& indexes) = 0;
 };

@@ -36,12 +36,14 @@ public:
 
     ~CSQLGenerator() override = default;
 
-    virtual SWCharString GetSelect(const SWCharString& commaSeparatedSelectColumns, const SWCharString& fromClause,
-                                   const SWCharString& whereClause, std::int32_t lockMode,
-                                   const SWCharString& orderByClause, const SWCharString& groupByClause,
-                                   const SWCharString& havingClause, bool distinct, std::uint32_t maxRows) = 0;
-    virtual SWCharString GetCase(const SWCharString& alias, const SWCharString& caseOperand, const Texts& whenExprs,
-                                 const Texts& thenExprs, const SWCharString& elseExpr);
+    virtual SWCharString GetSelect(const SWCharString& commaSeparatedSelectColumns,
+                                   const SWCharString& fromClause, const SWCharString& whereClause,
+                                   std::int32_t lockMode, const SWCharString& orderByClause,
+                                   const SWCharString& groupByClause, const SWCharString& havingClause,
+                                   bool distinct, std::uint32_t maxRows) = 0;
+    virtual SWCharString GetCase(const SWCharString& alias, const SWCharString& caseOperand,
+                                 const Texts& whenExprs, const Texts& thenExprs,
+                                 const SWCharString& elseExpr);
     virtual SWCharString GetDelete(const SWCharString& table, const SWCharString& whereClause);
     virtual SWCharString GetInsert(const SWCharString& commaSeparatedInsertColumns, const SWCharString& table,
                                    const Values& values);
@@ -54,8 +56,8 @@ public:
                                                 const SQLColumnInfo& whereColumn);
     virtual SWCharString GetParameterizedDelete(const SWCharString& table, const Columns& keyColumns);
     virtual void GetJoin(std::int32_t joinType, const SWCharString& leftTable, const SWCharString& rightTable,
-                         const SWCharString& leftColumn, const SWCharString& rightColumn, SWCharString& fromList,
-                         SWCharString& joinCondition) = 0;
+                         const SWCharString& leftColumn, const SWCharString& rightColumn,
+                         SWCharString& fromList, SWCharString& joinCondition) = 0;
     virtual SWCharString GetAddColumn(const SWCharString& tableName, const SQLColumnInfo& column);
     virtual SWCharString GetDropColumn(const SWCharString& tableName, const SWCharString& columnName);
     virtual SWCharString GetCreateTable(const SWCharString& tableName, const Columns& columns);
@@ -70,9 +72,11 @@ public:
     virtual SWCharString GetUnion(bool distinct);
     virtual bool GetDialectFlag();
     virtual SWCharString AdaptExpression(const SWCharString& expression);
-    virtual SWCharString AdaptExpression(const SWCharString& expression, std::int32_t first, std::int32_t second);
+    virtual SWCharString AdaptExpression(const SWCharString& expression, std::int32_t first,
+                                         std::int32_t second);
     virtual SWCharString GetColumnTypeName(ColumnType columnType, std::uint32_t size) = 0;
-    virtual SWCharString GetParameterPlaceholder(const SWCharString& parameterName, ColumnType columnType) = 0;
+    virtual SWCharString GetParameterPlaceholder(const SWCharString& parameterName,
+                                                 ColumnType columnType) = 0;
 
 protected:
     // The dialect-free SELECT that a dialect's GetSelect builds on.
