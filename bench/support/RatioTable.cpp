@@ -101,7 +101,7 @@ int RatioTable::runAndReport(int argc, char** argv, const std::string& name) {
     std::ofstream(base + ".txt") << table.str();
     std::ofstream(base + ".dat") << data.str();
     std::ofstream gp(base + ".gp");
-    gp << "set terminal pngcairo size 1100,600\nset output '" << base << ".png'\n"
+    gp << "set terminal pngcairo noenhanced size 1100,600\nset output '" << base << ".png'\n"
        << "set style data histograms\nset style fill solid 0.6\nset boxwidth 0.8\nset xtics rotate by -30\n"
        << "set ylabel 'ratio'\nset title '" << name << ": measured ratio and goal'\n"
        << "plot '" << base

@@ -114,12 +114,19 @@ void COracleSQLGenerator::GetJoin(std::int32_t joinType, const SWCharString& lef
 
 SWCharString COracleSQLGenerator::GetCreateTable(const SWCharString& tableName, const Columns& columns) {
     SWCharString text = CSQLGenerator::GetCreateTable(tableName, columns);
+    // The separator counts LOB columns, not the text so far, so that a column without a name
+    // still has its place in the list.
     SWCharString lobNames;
-    for (std::size_t i = 0; i < columns.GetSize(); ++i)
-        if (IsLobColumn(columns[i]))
-            AppendListItem(lobNames, columns[i].m_name);
+    std::size_t lobColumns = 0;
+    for (std::size_t i = 0; i < columns.GetSize(); ++i) {
+        if (!IsLobColumn(columns[i]))
+            continue;
+        if (lobColumns++ > 0)
+            lobNames << u", ";
+        lobNames << columns[i].m_name;
+    }
     // Small LOB values live in the row and are cached, so that short objects read like columns.
-    if (!lobNames.isEmpty())
+    if (lobColumns > 0)
         text << u" LOB (" << lobNames << u") STORE AS (ENABLE STORAGE IN ROW CACHE)";
     return text;
 }
