@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,8 @@ std::string environment(const char* name) {
 }
 
 std::mt19937_64& randomSource() {
-    static std::mt19937_64 source(std::random_device{}());
+    thread_local std::mt19937_64 source(
+        std::random_device{}()); // one per thread: names are asked for on several
     return source;
 }
 
@@ -112,7 +114,7 @@ const TestTarget& TestTarget::current() {
 }
 
 SWCharString FreshEmulatorDatabase() {
-    static int counter = 0;
+    static std::atomic<int> counter{0}; // tests of threads ask for files too
     std::ostringstream name;
     name << "db" << ++counter << ".sqlite";
     return wide((scratch().path() / name.str()).string());
