@@ -26,8 +26,8 @@ std::string environment(const char* name) {
 }
 
 std::mt19937_64& randomSource() {
-    thread_local std::mt19937_64 source(
-        std::random_device{}()); // one per thread: names are asked for on several
+    // One per thread: names are asked for on several.
+    thread_local std::mt19937_64 source(std::random_device{}());
     return source;
 }
 
