@@ -1,7 +1,7 @@
 // Scripted sessions: dbsh reads a script on standard input and its whole output (results, NULLs,
 // messages, errors) and exit status are compared with the expected ones in sessions/. Set
 // DBSH_UPDATE_EXPECTED=1 to write the expected files from a run (then read them before keeping
-// them: they are the specification of the shell's output).
+// them: they define the shell's output).
 #include "ShellTargets.h"
 
 #include <gtest/gtest.h>
