@@ -70,19 +70,23 @@ bool Exec(sqlite3* db, const char* sql, const std::string& user, OraError& error
     return true;
 }
 
-bool TableExists(sqlite3* db, bool& exists, OraError& error) {
+// Whether a query answers at least one row.
+bool QueryHasRow(sqlite3* db, const char* sql, bool& hasRow, OraError& error) {
     sqlite3_stmt* stmt = nullptr;
-    int rc =
-        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'OCIEMU$USERS'", -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(stmt);
-    exists = rc == SQLITE_ROW;
+    hasRow = rc == SQLITE_ROW;
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         error = OraFromSqlite(db, rc, "", 0);
         return false;
     }
     return true;
+}
+
+bool TableExists(sqlite3* db, bool& exists, OraError& error) {
+    return QueryHasRow(db, "SELECT 1 FROM sqlite_schema WHERE name = 'OCIEMU$USERS'", exists, error);
 }
 
 bool WriteAccount(sqlite3* db, const char* sql, const std::string& user, const std::string& password,
@@ -108,17 +112,7 @@ bool WriteAccount(sqlite3* db, const char* sql, const std::string& user, const s
 }
 
 bool HasAnyAccount(sqlite3* db, bool& any, OraError& error) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM \"OCIEMU$USERS\" LIMIT 1", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(stmt);
-    any = rc == SQLITE_ROW;
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        error = OraFromSqlite(db, rc, "", 0);
-        return false;
-    }
-    return true;
+    return QueryHasRow(db, "SELECT 1 FROM \"OCIEMU$USERS\" LIMIT 1", any, error);
 }
 
 } // namespace

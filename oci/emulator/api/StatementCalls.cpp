@@ -54,11 +54,6 @@ sword ParamAttribute(ParamDescriptor* param, ErrorHandle* err, ub4 attribute, vo
     }
 }
 
-// A handle of another kind that exists: its attributes are not ones the emulator has.
-bool AnyLiveHandle(const void* p, ub4 type) {
-    return IsLiveHandle(p, type);
-}
-
 } // namespace
 
 sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* sizep, ub4 attrtype,
@@ -86,7 +81,8 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
         err->Clear();
         return call.Done(ParamAttribute(param, err, attrtype, attributep, sizep));
     }
-    if (!AnyLiveHandle(trgthndlp, trghndltyp))
+    // A handle of another kind that exists: its attributes are not ones the emulator has.
+    if (!IsLiveHandle(trgthndlp, trghndltyp))
         return call.Done(OCI_INVALID_HANDLE);
     if (call.Injected(err))
         return call.Result();
@@ -114,7 +110,8 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
         err->Clear();
         return call.Done(stmt->SetAttribute(err, attrtype, attributep, size));
     }
-    if (!AnyLiveHandle(trgthndlp, trghndltyp))
+    // A handle of another kind that exists: its attributes are not ones the emulator has.
+    if (!IsLiveHandle(trgthndlp, trghndltyp))
         return call.Done(OCI_INVALID_HANDLE);
     if (call.Injected(err))
         return call.Result();
