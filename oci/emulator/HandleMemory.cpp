@@ -74,8 +74,8 @@ bool OverlapsEarlierRange(const Arena& arena, std::uintptr_t start) {
 Block* MapBlock(Arena& arena) {
     constexpr int kAttempts = 64;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        void* p = mmap(nullptr, kHandleBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                       -1, 0);
+        void* p = mmap(nullptr, kHandleBlockBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
         if (OverlapsEarlierRange(arena, Address(p)))
