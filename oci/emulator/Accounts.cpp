@@ -47,8 +47,9 @@ int FindHash(sqlite3* db, const std::string& user, std::string& hash, OraError& 
         sqlite3_finalize(stmt);
         return -1;
     }
-    sqlite3_bind_text(stmt, 1, user.c_str(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
-    rc = sqlite3_step(stmt);
+    rc = sqlite3_bind_text(stmt, 1, user.c_str(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
     int found = 0;
     if (rc == SQLITE_ROW) {
         hash = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -99,9 +100,12 @@ bool WriteAccount(sqlite3* db, const char* sql, const std::string& user, const s
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, user.c_str(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 2, hash.c_str(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(stmt);
+        // A value that could not be bound (memory) must not be stored as NULL.
+        rc = sqlite3_bind_text(stmt, 1, user.c_str(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text(stmt, 2, hash.c_str(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
@@ -210,8 +214,9 @@ bool DropAccount(sqlite3* db, const std::string& user, OraError& error) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "DELETE FROM \"OCIEMU$USERS\" WHERE NAME = ?1", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, user.c_str(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(stmt);
+        rc = sqlite3_bind_text(stmt, 1, user.c_str(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {

@@ -2,6 +2,7 @@
 
 #include "Environment.h"
 #include "FailureInjection.h"
+#include "Handles.h"
 
 #include "SpinLock.h"
 #include <cstring>
@@ -132,6 +133,50 @@ bool ApiCall::Injected(ErrorSink* sink) {
     return true;
 }
 
+namespace {
+thread_local const void* t_misusedErrorHandle = nullptr;
+} // namespace
+
+bool ApiCall::Enter(std::initializer_list<Handle*> handles) {
+    for (Handle* handle : handles) {
+        if (handle == nullptr)
+            continue;
+        bool owned = false;
+        if (!handle->EnterCall(owned))
+            return false;
+        if (owned)
+            entered_[enteredCount_++] = handle;
+    }
+    return true;
+}
+
+void ApiCall::Release(Handle* handle) {
+    for (int i = 0; i < enteredCount_; ++i) {
+        if (entered_[i] == handle) {
+            handle->LeaveCall();
+            entered_[i] = entered_[--enteredCount_];
+            return;
+        }
+    }
+}
+
+sword ApiCall::Misused(const void* errorHandle) {
+    t_misusedErrorHandle = errorHandle;
+    textKey_ = "misuse";
+    text_ = "connection-used-from-two-threads-at-once";
+    return rc_ = OCI_ERROR;
+}
+
+bool TakeMisuseError(const void* errorHandle, OraError& error) {
+    if (errorHandle == nullptr || t_misusedErrorHandle != errorHandle)
+        return false;
+    t_misusedErrorHandle = nullptr;
+    // Oracle's error for a new call on a connection that is still busy, with what the host did.
+    error = Ora(3127);
+    error.text.insert(error.text.size() - 1, " (one connection was used from two threads at once)");
+    return true;
+}
+
 // Called inside the handler of the exception that ended the body.
 sword ApiCall::Failed() noexcept {
     rc_ = OCI_ERROR;
@@ -159,6 +204,8 @@ sword ApiCall::Failed() noexcept {
 }
 
 ApiCall::~ApiCall() {
+    for (int i = 0; i < enteredCount_; ++i)
+        entered_[i]->LeaveCall();
     Log& log = TheLog();
     std::lock_guard<SpinLock> lock(log.mutex);
     try {

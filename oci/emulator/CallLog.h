@@ -8,11 +8,18 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace ociemu {
 
 class ErrorSink;
+class Handle;
+struct OraError;
+
+// The error of a call refused by ApiCall::Misused on this thread for errorHandle; false when
+// there is none. Taken once.
+bool TakeMisuseError(const void* errorHandle, OraError& error);
 
 class ApiCall {
 public:
@@ -42,6 +49,17 @@ public:
             return Failed();
         }
     }
+    // Claims the handles of a connection that the call works on (nulls are skipped) until the
+    // call returns. false when another thread is in a call on one of them: the call must then
+    // return Misused(), touching none of them.
+    bool Enter(std::initializer_list<Handle*> handles);
+    // OCI_ERROR for a connection used from two threads at once: the error goes to the calling
+    // thread's next OCIErrorGet on errorHandle (the handle itself is busy on the other thread),
+    // and the call log line says so.
+    sword Misused(const void* errorHandle);
+    // Gives up the claim on a handle that the call is about to free.
+    void Release(Handle* handle);
+
     // Where an exception thrown before Injected is recorded.
     void Report(ErrorSink* sink) { sink_ = sink; }
 
@@ -52,6 +70,8 @@ private:
 
     const char* name_;
     ErrorSink* sink_ = nullptr;
+    Handle* entered_[4] = {};
+    int enteredCount_ = 0;
     const char* keys_[kMaxArgs];
     long long values_[kMaxArgs];
     int count_ = 0;

@@ -9,8 +9,10 @@
 #include "HandleMemory.h"
 #include "oci.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 namespace ociemu {
 
@@ -26,6 +28,17 @@ public:
     static void* operator new(std::size_t size) { return AllocateHandleMemory(size); }
     static void operator delete(void* p, std::size_t size) noexcept { ReleaseHandleMemory(p, size); }
 
+    // A call works on the handle: false when a call on another thread already does (the host
+    // used one connection from two threads at once). A thread's nested call (from a callback)
+    // passes; owned tells whether this claim is the one to release.
+    bool EnterCall(bool& owned) {
+        const std::thread::id self = std::this_thread::get_id();
+        std::thread::id none;
+        owned = caller_.compare_exchange_strong(none, self, std::memory_order_acq_rel);
+        return owned || none == self;
+    }
+    void LeaveCall() { caller_.store(std::thread::id(), std::memory_order_release); }
+
     ub4 Type() const { return type_; }
     Environment* Env() const { return env_; }
     bool Alive() const { return magic_ == kLiveMagic; }
@@ -35,6 +48,7 @@ private:
     std::uint32_t magic_;
     ub4 type_;
     Environment* env_;
+    std::atomic<std::thread::id> caller_{};
 };
 
 // True when p is a live handle of exactly this type.

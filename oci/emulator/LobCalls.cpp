@@ -2,6 +2,7 @@
 
 #include "Session.h"
 #include "SqliteErrors.h"
+#include "StorageErrors.h"
 #include "TextForms.h"
 
 #include <sqlite3.h>
@@ -64,20 +65,37 @@ bool StoreInRow(Session* session, LobLocator* locator, const std::string& value,
     sqlite3* db = session->Db();
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        if (locator->Kind() == SQLT_BLOB)
-            sqlite3_bind_blob64(stmt, 1, value.data(), value.size(), SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_text64(stmt, 1, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        sqlite3_bind_int64(stmt, 2, origin.rowid);
-        rc = sqlite3_step(stmt);
+    // A value that cannot be bound (too long for one SQLite value, or no memory for its copy)
+    // fails the write: the row keeps its earlier value.
+    if (rc == SQLITE_OK)
+        rc = locator->Kind() == SQLT_BLOB
+                 ? sqlite3_bind_blob64(stmt, 1, value.data(), value.size(), SQLITE_TRANSIENT)
+                 : sqlite3_bind_text64(stmt, 1, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_int64(stmt, 2, origin.rowid);
+    if (rc == SQLITE_TOOBIG) {
+        sqlite3_finalize(stmt);
+        error = Ora(22925);
+        return false;
     }
-    if (rc != SQLITE_DONE) {
-        error = OraFromSqlite(db, rc, session->Schema(), OCI_STMT_UPDATE);
+    const bool began = rc == SQLITE_OK;
+    if (began && !session->BeginStatement(error)) {
         sqlite3_finalize(stmt);
         return false;
     }
+    if (began)
+        rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+        if (!StorageError(db, rc, session->Schema(), origin.table, error))
+            error = OraFromSqlite(db, rc, session->Schema(), OCI_STMT_UPDATE);
+        sqlite3_finalize(stmt);
+        if (began)
+            session->UndoStatement(error);
+        return false;
+    }
     sqlite3_finalize(stmt);
+    if (!session->EndStatement(origin.table, error))
+        return false;
     if (sqlite3_changes(db) != 1) {
         error = Ora(22275); // the row has gone
         return false;

@@ -53,7 +53,10 @@ sqlite3* OpenDatabase(const std::string& connectIdentifier, OraError& error) {
     }
     if (rc != SQLITE_OK) {
         int primary = rc & 0xff;
-        error = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Ora(54) : Ora(12154);
+        if (primary == SQLITE_NOMEM)
+            StorageError(db, rc, "", "", error);
+        else
+            error = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Ora(54) : Ora(12154);
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -234,7 +237,9 @@ void Session::UndoStatement(OraError& error) {
     }
     const std::string undo =
         std::string("ROLLBACK TO ") + kStatementSavepoint + "; RELEASE " + kStatementSavepoint;
-    sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
+    // A file that could not be written leaves nothing to go back to but the transaction's start.
+    if (sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (LostTransaction())
         AddTransactionRolledBack(error);
 }

@@ -22,6 +22,17 @@ ErrorSink* SinkOf(const void* handle, ub4 type) {
     return nullptr;
 }
 
+sword CopyError(const OraError& error, sb4* errcodep, OraText* bufp, ub4 bufsiz) {
+    if (errcodep)
+        *errcodep = error.code;
+    if (bufp != nullptr && bufsiz > 0) {
+        std::size_t n = std::min<std::size_t>(error.text.size(), bufsiz - 1);
+        std::memcpy(bufp, error.text.data(), n);
+        bufp[n] = '\0';
+    }
+    return OCI_SUCCESS;
+}
+
 } // namespace
 
 sword OCIEnvCreate(OCIEnv** envp, ub4 mode, void*, void* (*)(void*, size_t), void* (*)(void*, void*, size_t),
@@ -48,19 +59,16 @@ sword OCIErrorGet(void* hndlp, ub4 recordno, OraText*, sb4* errcodep, OraText* b
         ErrorSink* sink = SinkOf(hndlp, type);
         if (sink == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
+        OraError misuse;
+        if (recordno == 1 && TakeMisuseError(hndlp, misuse))
+            return call.Done(CopyError(misuse, errcodep, bufp, bufsiz));
+        if (!call.Enter({sink}))
+            return call.Misused(hndlp);
         if (call.Injected(sink))
             return call.Result();
         if (recordno != 1 || !sink->HasError())
             return call.Done(OCI_NO_DATA);
-        const OraError& error = sink->Error();
-        if (errcodep)
-            *errcodep = error.code;
-        if (bufp != nullptr && bufsiz > 0) {
-            std::size_t n = std::min<std::size_t>(error.text.size(), bufsiz - 1);
-            std::memcpy(bufp, error.text.data(), n);
-            bufp[n] = '\0';
-        }
-        return call.Done(OCI_SUCCESS);
+        return call.Done(CopyError(sink->Error(), errcodep, bufp, bufsiz));
     });
 }
 
@@ -113,8 +121,11 @@ sword OCIHandleFree(void* hndlp, ub4 type) {
             return call.Done(OCI_INVALID_HANDLE);
         // An environment keeps its own errors; every other handle's go to its environment.
         ErrorSink* sink = type == OCI_HTYPE_ENV ? static_cast<Environment*>(handle) : handle->Env();
+        if (!call.Enter({handle}))
+            return call.Misused(nullptr);
         if (call.Injected(sink))
             return call.Result();
+        call.Release(handle);
         if (type == OCI_HTYPE_ENV)
             delete handle;
         else
@@ -149,8 +160,11 @@ sword OCIDescriptorFree(void* descp, ub4 type) {
             LobLocator* locator = Lookup<LobLocator>(descp);
             if (locator == nullptr)
                 return call.Done(OCI_INVALID_HANDLE);
+            if (!call.Enter({locator}))
+                return call.Misused(nullptr);
             if (call.Injected(locator->Env()))
                 return call.Result();
+            call.Release(locator);
             FreeChild(locator);
             return call.Done(OCI_SUCCESS);
         }
@@ -158,9 +172,12 @@ sword OCIDescriptorFree(void* descp, ub4 type) {
             ParamDescriptor* param = Lookup<ParamDescriptor>(descp);
             if (param == nullptr)
                 return call.Done(OCI_INVALID_HANDLE);
+            if (!call.Enter({param}))
+                return call.Misused(nullptr);
             if (call.Injected(param->Env()))
                 return call.Result();
             param->Owner()->ForgetParam(param);
+            call.Release(param);
             delete param;
             return call.Done(OCI_SUCCESS);
         }

@@ -19,6 +19,10 @@ bool Begin(ApiCall& call, OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp
         call.Done(OCI_INVALID_HANDLE);
         return false;
     }
+    if (!call.Enter({session, err, locator})) {
+        call.Misused(errhp);
+        return false;
+    }
     if (call.Injected(err))
         return false;
     err->Clear();

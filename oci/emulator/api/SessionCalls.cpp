@@ -21,6 +21,8 @@ sword EndTransaction(ApiCall& call, OCISvcCtx* svchp, OCIError* errhp, bool comm
     ErrorHandle* err = Lookup<ErrorHandle>(errhp);
     if (session == nullptr || err == nullptr)
         return call.Done(OCI_INVALID_HANDLE);
+    if (!call.Enter({session, err}))
+        return call.Misused(errhp);
     if (call.Injected(err))
         return call.Result();
     err->Clear();
@@ -47,6 +49,8 @@ sword OCILogon(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp, const OraText*
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (env == nullptr || err == nullptr || svchp == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({err}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Clear();
@@ -70,6 +74,8 @@ sword OCILogoff(OCISvcCtx* svchp, OCIError* errhp) {
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (session == nullptr || err == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({session, err}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Clear();
@@ -88,6 +94,7 @@ sword OCILogoff(OCISvcCtx* svchp, OCIError* errhp) {
             }
         }
         // The session and its handle go in every case.
+        call.Release(session);
         FreeChild(session);
         return call.Done(rc);
     });
@@ -117,6 +124,8 @@ sword OCIServerVersion(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, u
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (session == nullptr || err == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({session, err}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Clear();

@@ -68,6 +68,8 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
             Statement* stmt = Lookup<Statement>(trgthndlp);
             if (stmt == nullptr)
                 return call.Done(OCI_INVALID_HANDLE);
+            if (!call.Enter({stmt, err}))
+                return call.Misused(errhp);
             if (call.Injected(err))
                 return call.Result();
             err->Clear();
@@ -77,6 +79,8 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
             ParamDescriptor* param = Lookup<ParamDescriptor>(trgthndlp);
             if (param == nullptr)
                 return call.Done(OCI_INVALID_HANDLE);
+            if (!call.Enter({param, err}))
+                return call.Misused(errhp);
             if (call.Injected(err))
                 return call.Result();
             err->Clear();
@@ -85,6 +89,8 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
         // A handle of another kind that exists: its attributes are not ones the emulator has.
         if (!IsLiveHandle(trgthndlp, trghndltyp))
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({err}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Set(Ora(24315));
@@ -108,6 +114,8 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
             Statement* stmt = Lookup<Statement>(trgthndlp);
             if (stmt == nullptr)
                 return call.Done(OCI_INVALID_HANDLE);
+            if (!call.Enter({stmt, err}))
+                return call.Misused(errhp);
             if (call.Injected(err))
                 return call.Result();
             err->Clear();
@@ -116,6 +124,8 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
         // A handle of another kind that exists: its attributes are not ones the emulator has.
         if (!IsLiveHandle(trgthndlp, trghndltyp))
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({err}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Set(Ora(24315));
@@ -131,6 +141,8 @@ sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp,
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (stmt == nullptr || err == nullptr || parmdpp == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({stmt, err}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Clear();
@@ -147,6 +159,8 @@ sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 s
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (statement == nullptr || err == nullptr || (stmt == nullptr && stmt_len > 0))
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({statement, err}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Clear();
@@ -165,6 +179,8 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (session == nullptr || statement == nullptr || err == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({session, statement, err}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Clear();
@@ -188,6 +204,8 @@ sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orientation, 
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (statement == nullptr || err == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({statement, err}) || !call.Enter({statement->AttachedSession()}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Clear();
@@ -210,6 +228,8 @@ sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, ub4 pos
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (statement == nullptr || err == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({statement, err}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Clear();
@@ -240,6 +260,8 @@ sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp, const OraT
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (statement == nullptr || err == nullptr || placeholder == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
+        if (!call.Enter({statement, err}))
+            return call.Misused(errhp);
         if (call.Injected(err))
             return call.Result();
         err->Clear();
