@@ -4,7 +4,7 @@ ASAN_BUILD ?= build/asan
 TSAN_BUILD ?= build/tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-asan test-tsan test-threads-tsan test-valgrind run bench bench-callgrind fuzz fuzz-ci format clean
+.PHONY: all deps configure build test test-asan test-tsan test-threads-tsan test-valgrind reliability-report run bench bench-callgrind fuzz fuzz-ci format clean
 
 all: build
 
@@ -47,6 +47,10 @@ test-threads-tsan:
 test-valgrind: build
 	@./.ci/install-deps valgrind
 	./tests/reliability/valgrind/run-suite.sh $(BUILD) $(JOBS)
+
+# RELIABILITY.md's table of figures, filled from what the reliability tests print.
+reliability-report: build
+	./tests/reliability/report.sh $(BUILD) RELIABILITY.md
 
 BENCH_BUILD ?= build/bench
 # Each benchmark is repeated and its median taken, so that one disturbed run does not set a ratio.

@@ -1,5 +1,8 @@
 #include "HostValues.h"
 
+#include "SqliteErrors.h"
+#include "StorageErrors.h"
+
 #include "TextForms.h"
 #include "sql/Translator.h"
 
@@ -301,7 +304,9 @@ StoreResult StoreLob(sqlite3_value* value, const sql::ColumnDescription* column,
 
 } // namespace
 
-bool BindHostValue(sqlite3_stmt* stmt, int index, const HostBuffer& b, ub4 i, OraError& error) {
+namespace {
+
+bool BindConverted(sqlite3_stmt* stmt, int index, const HostBuffer& b, ub4 i, OraError& error) {
     sb2* ind = b.Indicator(i);
     const char* p = b.Element(i);
     if ((ind && *ind == -1) || b.value == nullptr)
@@ -391,6 +396,22 @@ bool BindHostValue(sqlite3_stmt* stmt, int index, const HostBuffer& b, ub4 i, Or
         error = Ora(932, {"CHAR", "UNSUPPORTED"});
         return false;
     }
+}
+
+} // namespace
+
+bool BindHostValue(sqlite3_stmt* stmt, int index, const HostBuffer& b, ub4 i, OraError& error) {
+    error = OraError{};
+    if (BindConverted(stmt, index, b, i, error))
+        return true;
+    if (error.code == 0) {
+        // SQLite refused the value itself (no memory for its copy, or too long).
+        sqlite3* db = sqlite3_db_handle(stmt);
+        const int rc = sqlite3_errcode(db);
+        if (!StorageError(db, rc, "", "", error))
+            error = OraFromSqlite(db, rc, "", 0);
+    }
+    return false;
 }
 
 void StoreHostNull(const HostBuffer& b, ub4 i) {

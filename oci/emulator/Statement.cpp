@@ -45,6 +45,23 @@ struct ValueRows {
     }
 };
 
+// Copies the row stmt stands on into row (empty); false, keeping nothing, when memory ran out.
+bool CopyRow(sqlite3_stmt* stmt, std::vector<sqlite3_value*>& row) {
+    const int count = sqlite3_column_count(stmt);
+    row.reserve(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        sqlite3_value* copy = sqlite3_value_dup(sqlite3_column_value(stmt, c));
+        if (copy == nullptr) {
+            for (sqlite3_value* v : row)
+                sqlite3_value_free(v);
+            row.clear();
+            return false;
+        }
+        row.push_back(copy);
+    }
+    return true;
+}
+
 } // namespace
 
 Statement::Statement(Environment* env) : Handle(kType, env) {}
@@ -437,10 +454,11 @@ sword Statement::ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff) {
         while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
             if (!returning)
                 continue;
-            std::vector<sqlite3_value*> row;
-            for (int c = 0; c < sqlite3_column_count(stmt_); ++c)
-                row.push_back(sqlite3_value_dup(sqlite3_column_value(stmt_, c)));
-            returned.rows.push_back(std::move(row));
+            returned.rows.emplace_back();
+            if (!CopyRow(stmt_, returned.rows.back())) {
+                rc = SQLITE_NOMEM;
+                break;
+            }
         }
         if (rc != SQLITE_DONE) {
             if (!StorageError(db, rc, session_->Schema(), translation_.targetTable, error))
@@ -540,10 +558,12 @@ sword Statement::DescribeQuery(ErrorSink* err) {
             if (NeedsSampleValue(stmt_, i, typeOf(i)))
                 unknown.push_back(i);
         for (;;) {
-            std::vector<sqlite3_value*> row;
-            for (int c = 0; c < count; ++c)
-                row.push_back(sqlite3_value_dup(sqlite3_column_value(stmt_, c)));
-            ahead_.push_back(std::move(row));
+            ahead_.emplace_back();
+            if (!CopyRow(stmt_, ahead_.back())) {
+                sword failed = FailSqlite(err, SQLITE_NOMEM);
+                ResetCursor();
+                return failed;
+            }
             rowPending_ = false;
             takeSamples([&](int c) { return ahead_.back()[static_cast<std::size_t>(c)]; });
             if (unknown.empty() || ahead_.size() >= kLookAheadRows)

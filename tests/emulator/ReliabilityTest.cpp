@@ -392,7 +392,7 @@ TEST_F(ReliabilityTest, MemoryRunningOutAtAnyAllocationAnswersOutOfMemoryAndLose
     Session checker(db);
     ASSERT_TRUE(checker.ok());
     const int liveBefore = OCIEmu_LiveCount(0);
-    long k = 0;
+    long k = std::getenv("OCIEMU_OOM_FIRST") ? std::atol(std::getenv("OCIEMU_OOM_FIRST")) : 0;
     long runs = 0;
     for (;; k += stride < 1 ? 1 : stride) {
         OomRun run;

@@ -9,7 +9,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
 memcheck() { # <executable> <environment, VAR=value;...> <gtest filter>
-  env $(printf '%s' "$2" | tr ';' ' ') DBW_FAULT_SWEEP_STRIDE=8 \
+  env $(printf '%s' "$2" | tr ';' ' ') DBW_FAULT_SWEEP_STRIDE=8 OCIEMU_OOM_STRIDE=997 \
     valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,possible \
       --suppressions="$here/suppressions.supp" --num-callers=30 \
       "$1" --gtest_filter="$3"
