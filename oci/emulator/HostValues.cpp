@@ -349,6 +349,12 @@ bool BindConverted(sqlite3_stmt* stmt, int index, const HostBuffer& b, ub4 i, Or
             error = Ora(932, {"NUMBER", "BINARY_DOUBLE"});
             return false;
         }
+        // A bound double becomes a NUMBER, which holds magnitudes below 1.0E126 and neither NaN
+        // nor the infinities (SQLite would store NaN as NULL).
+        if (!(std::fabs(v) < 1.0e126)) {
+            error = Ora(1426);
+            return false;
+        }
         return sqlite3_bind_double(stmt, index, v) == SQLITE_OK;
     }
     case SQLT_ODT: {

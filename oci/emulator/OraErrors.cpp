@@ -44,6 +44,7 @@ const std::unordered_map<int, const char*>& Messages() {
         {1407, "cannot update (%s) to NULL"},
         {1418, "specified index does not exist"},
         {1422, "exact fetch returns more than requested number of rows"},
+        {1426, "numeric overflow"},
         {1455, "converting column overflows integer datatype"},
         {1480, "trailing null missing from STR bind value"},
         {1653, "unable to extend table %s.%s by %s in tablespace %s"},

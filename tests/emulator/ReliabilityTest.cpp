@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -270,6 +271,47 @@ TEST_F(ReliabilityTest, FileThatCannotGrowFailsTheStatementAndSaysWhatWasLost) {
     Session after(db);
     ASSERT_TRUE(after.ok());
     EXPECT_EQ((std::vector<std::string>{"-1", "0"}), after.Column("SELECT ID FROM T ORDER BY ID"));
+}
+
+// A double bound into a NUMBER or FLOAT column is converted to NUMBER, whose magnitude is below
+// 1.0E126 (SQL Language Reference, "NUMBER Data Type"); NaN and the infinities are not numbers of
+// it. Such a value is refused with ORA-01426 and nothing is stored (SQLite alone would have
+// stored NaN as NULL); values within the range are stored.
+TEST_F(ReliabilityTest, DoublesBeyondTheRangeOfNumberAreRefused) {
+    s_->Run("CREATE TABLE N (ID NUMBER(9), N NUMBER, F FLOAT)");
+    struct Case {
+        const char* what;
+        double value;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"NaN", std::nan(""), false}, {"+infinity", HUGE_VAL, false}, {"-infinity", -HUGE_VAL, false},
+        {"1.0E126", 1.0e126, false},  {"-1.0E130", -1.0e130, false},  {"9.9E125", 9.9e125, true},
+        {"-9.9E125", -9.9e125, true}, {"1.0E-129", 1.0e-129, true},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        for (const char* column : {"N", "F"}) {
+            ++id;
+            Stmt st(*s_);
+            ASSERT_EQ(OCI_SUCCESS, st.Prepare(std::string("INSERT INTO N (ID, ") + column + ") VALUES (" +
+                                              std::to_string(id) + ", :v)"));
+            double value = c.value;
+            ASSERT_EQ(OCI_SUCCESS, st.BindByName("v", &value, sizeof value, SQLT_FLT));
+            const sword rc = st.Execute(1);
+            const OraErr error = s_->LastError();
+            const std::string count =
+                s_->Column("SELECT COUNT(*) FROM N WHERE ID = " + std::to_string(id))[0];
+            if (c.stored) {
+                EXPECT_EQ(OCI_SUCCESS, rc) << c.what << " into " << column << ": " << error.text;
+                EXPECT_EQ("1", count) << c.what << " into " << column;
+            } else {
+                EXPECT_EQ(OCI_ERROR, rc) << c.what << " into " << column;
+                EXPECT_EQ(1426, error.code) << c.what << " into " << column;
+                EXPECT_EQ("0", count) << c.what << " into " << column;
+            }
+        }
+    }
 }
 
 // One host session against the emulator, written so that the test itself allocates nothing

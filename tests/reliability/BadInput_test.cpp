@@ -10,6 +10,7 @@
 
 #include <oci.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -83,6 +84,35 @@ TEST_F(BadInput, StringsLongerThanTheirBuffersAreRefusedAndNothingIsStored) {
         }
         EXPECT_EQ(Rows(table), 0);
     }
+}
+
+// Doubles that NUMBER cannot hold (NaN, the infinities, magnitudes from 1.0E126 on): Execute
+// throws an error of the family with Oracle's ORA-01426, and no row is stored (never a NULL or
+// an infinity in place of the value).
+TEST_F(BadInput, DoublesThatNumberCannotHoldAreRefusedAndNothingIsStored) {
+    const std::string table = CreateTable("DBL", "ID NUMBER(10), N NUMBER, F FLOAT");
+    const double values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1.0e126, -1.0e200};
+    int id = 0;
+    for (double value : values) {
+        for (const char* column : {"N", "F"}) {
+            SCOPED_TRACE(std::to_string(value) + " into " + column);
+            ++g_inputsTried;
+            CStatementRef insert = NewStatement();
+            insert->Prepare(Wide("INSERT INTO " + table + " (ID, " + column + ") VALUES (:1, :2)"));
+            insert->PredefineRow(2);
+            insert->BindParameter(1, CT_Integer, 0);
+            insert->BindParameter(2, CT_Double, 0);
+            insert->SetNumber(1, ++id, false);
+            insert->SetNumber(2, value, false);
+            try {
+                insert->Execute();
+                ADD_FAILURE() << "a value NUMBER cannot hold was stored";
+            } catch (const CDatabase::Error& e) {
+                EXPECT_EQ(e.m_code, 1426);
+            }
+        }
+    }
+    EXPECT_EQ(Rows(table), 0);
 }
 
 // Texts that are not valid Unicode, and texts with zero characters inside, in SQL, in string

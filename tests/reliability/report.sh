@@ -11,10 +11,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-run() { # <name> <command...>: the command's output in $out/<name>, or the report stops
+cmake -DBUILD="$build" -DOUT="$out/binaries" -P "$here/valgrind/ListTestBinaries.cmake" >/dev/null
+
+run() { # <name> <executable> <arguments...>: its output in $out/<name>, or the report stops
   name=$1
-  shift
-  if ! "$@" >"$out/$name" 2>&1; then
+  exe=$build/bin/$2
+  shift 2
+  # The environment ctest gives the executable's tests.
+  environment=$(awk -v exe="$exe" '$1 == exe { print $2 }' "$out/binaries")
+  [ "$environment" = - ] && environment=""
+  if ! env $(printf '%s' "$environment" | tr ';' ' ') "$exe" "$@" >"$out/$name" 2>&1; then
     echo "report: $name failed; RELIABILITY.md left as it was (output: see below)" >&2
     tail -20 "$out/$name" >&2
     exit 1
@@ -24,12 +30,13 @@ field() { # <file> <sed expression printing the figure>
   sed -nE "$2" "$1" | tail -1
 }
 
-run fault "$build/bin/reliability_FaultSweep_test"
-run threads "$build/bin/reliability_Threads_test"
-run bad "$build/bin/reliability_BadInput_test"
-run secrets "$build/bin/reliability_Secrets_test"
-run oom env OCIEMU_OOM_STRIDE=1 "$build/bin/emulator_tests" --gtest_filter='ReliabilityTest.Memory*'
-cmake -DBUILD="$build" -DOUT="$out/binaries" -P "$here/valgrind/ListTestBinaries.cmake" >/dev/null
+run fault reliability_FaultSweep_test
+run threads reliability_Threads_test
+run bad reliability_BadInput_test
+run secrets reliability_Secrets_test
+OCIEMU_OOM_STRIDE=1  # the full sweep: every allocation
+export OCIEMU_OOM_STRIDE
+run oom emulator_tests --gtest_filter='ReliabilityTest.Memory*'
 
 calls=$(field "$out/fault" 's/^fault sweep: ([0-9]+) calls.*/\1/p')
 faulty=$(field "$out/fault" 's/^fault sweep: .* ([0-9]+) faulty runs.*/\1/p')
