@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <cerrno>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,11 +87,12 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
+// Through the unsized form (not inlined), which valgrind replaces together with operator new.
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    ::operator delete(p);
 }
 #pragma GCC diagnostic pop
 
@@ -217,6 +220,98 @@ TEST_F(ReliabilityTest, ConnectionUsedFromTwoThreadsAtOnceIsRefused) {
     EXPECT_EQ(OCI_SUCCESS, OCIHandleFree(secondErr, OCI_HTYPE_ERROR));
 }
 
+// The emulator's shared bookkeeping (handle registry and memory, call log, session list) under
+// many threads, each with connections of its own to one of several files, allocating and
+// freeing handles while they insert, query and commit (run it under ThreadSanitizer).
+TEST_F(ReliabilityTest, ManyThreadsWithConnectionsOfTheirOwnOnSeveralFiles) {
+    constexpr int kThreads = 6;
+    constexpr int kFiles = 3;
+    constexpr int kRounds = 6;          // log-ons per thread
+    constexpr int kInsertsPerRound = 8; // each with a query, on handles allocated and freed
+    std::vector<std::string> files;
+    for (int f = 0; f < kFiles; ++f) {
+        files.push_back(folder_.File("shared" + std::to_string(f) + ".db"));
+        Session setup(files.back());
+        ASSERT_TRUE(setup.ok());
+        setup.Run("CREATE TABLE W (THREAD NUMBER(9), N NUMBER(9))");
+    }
+    OCIEmu_SetBusyTimeout(20000);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                Session s(files[static_cast<std::size_t>((t + round) % kFiles)]);
+                if (!s.ok()) {
+                    ++failures;
+                    continue;
+                }
+                for (int n = 0; n < kInsertsPerRound; ++n) {
+                    if (s.Exec("INSERT INTO W VALUES (" + std::to_string(t) + ", " + std::to_string(n) + ")",
+                               OCI_COMMIT_ON_SUCCESS) != OCI_SUCCESS ||
+                        s.Column("SELECT COUNT(*) FROM W WHERE THREAD = " + std::to_string(t)).empty())
+                        ++failures;
+                    OCIEmu_LiveCount(0);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    OCIEmu_SetBusyTimeout(5000);
+    EXPECT_EQ(0, failures.load());
+    int rows = 0;
+    for (const std::string& file : files) {
+        Session check(file);
+        rows += std::stoi(check.Column("SELECT COUNT(*) FROM W")[0]);
+    }
+    EXPECT_EQ(kThreads * kRounds * kInsertsPerRound, rows);
+}
+
+// The child of FileThatCannotGrowFailsTheStatementAndSaysWhatWasLost: run before main when the
+// executable is started with kFileLimitChild naming the database; its exit status is the count of
+// what went wrong.
+const char kFileLimitChild[] = "OCIEMU_TEST_FILE_LIMIT_CHILD";
+
+int RunFileLimitChild(const std::string& db) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 256 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int failures = 0;
+    auto check = [&](bool ok, const std::string& what) {
+        if (!ok) {
+            std::fprintf(stderr, "child: %s\n", what.c_str());
+            ++failures;
+        }
+    };
+    {
+        Session s(db);
+        check(s.ok(), "log-on");
+        check(s.Exec("INSERT INTO T (ID) VALUES (1)") == OCI_SUCCESS, "first insert");
+        const std::string big(3000, 'y');
+        sword rc = OCI_SUCCESS;
+        int id = 2;
+        for (; id < 2000 && rc == OCI_SUCCESS; ++id)
+            rc = s.Exec("INSERT INTO T (ID, TXT) VALUES (" + std::to_string(id) + ", '" + big + "')");
+        OraErr e = s.LastError();
+        check(rc == OCI_ERROR, "the file limit was never reached");
+        check(e.code == 1114 || e.code == 1653, "error " + std::to_string(e.code) + ": " + e.text);
+        check(e.text.find("ORA-02091: transaction rolled back") != std::string::npos, "text: " + e.text);
+        check(s.Commit() == OCI_ERROR && s.LastError().code == 2091, "commit: " + s.LastError().text);
+        check(s.Commit() == OCI_SUCCESS, "second commit");
+        check(s.Exec("INSERT INTO T (ID) VALUES (-1)") == OCI_SUCCESS, "insert afterwards");
+        check(s.Commit() == OCI_SUCCESS, "commit afterwards");
+    }
+    return failures;
+}
+
+const bool g_fileLimitChild = [] {
+    if (const char* db = std::getenv(kFileLimitChild))
+        std::_Exit(RunFileLimitChild(db) == 0 ? 0 : 1);
+    return false;
+}();
+
 // Inside a transaction, a statement that cannot be written to the file fails with Oracle's error
 // for it. SQLite then gives up the whole transaction: the error says so, and the next commit
 // answers ORA-02091 rather than committing nothing in silence. Run in a child process with a
@@ -230,39 +325,15 @@ TEST_F(ReliabilityTest, FileThatCannotGrowFailsTheStatementAndSaysWhatWasLost) {
         setup.Run("INSERT INTO T (ID) VALUES (0)");
         ASSERT_EQ(OCI_SUCCESS, setup.Commit());
     }
+    // A process of its own, started afresh (so that valgrind and the sanitizers do not inspect a
+    // copy of this one).
     pid_t child = fork();
     ASSERT_NE(-1, child);
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = 256 * 1024;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        int failures = 0;
-        auto check = [&](bool ok, const std::string& what) {
-            if (!ok) {
-                std::fprintf(stderr, "child: %s\n", what.c_str());
-                ++failures;
-            }
-        };
-        {
-            Session s(db);
-            check(s.ok(), "log-on");
-            check(s.Exec("INSERT INTO T (ID) VALUES (1)") == OCI_SUCCESS, "first insert");
-            const std::string big(3000, 'y');
-            sword rc = OCI_SUCCESS;
-            int id = 2;
-            for (; id < 2000 && rc == OCI_SUCCESS; ++id)
-                rc = s.Exec("INSERT INTO T (ID, TXT) VALUES (" + std::to_string(id) + ", '" + big + "')");
-            OraErr e = s.LastError();
-            check(rc == OCI_ERROR, "the file limit was never reached");
-            check(e.code == 1114 || e.code == 1653, "error " + std::to_string(e.code) + ": " + e.text);
-            check(e.text.find("ORA-02091: transaction rolled back") != std::string::npos, "text: " + e.text);
-            check(s.Commit() == OCI_ERROR && s.LastError().code == 2091, "commit: " + s.LastError().text);
-            check(s.Commit() == OCI_SUCCESS, "second commit");
-            check(s.Exec("INSERT INTO T (ID) VALUES (-1)") == OCI_SUCCESS, "insert afterwards");
-            check(s.Commit() == OCI_SUCCESS, "commit afterwards");
-        }
-        std::_Exit(failures == 0 ? 0 : 1);
+        setenv(kFileLimitChild, db.c_str(), 1);
+        // The name this executable was started by (under valgrind /proc/self/exe is valgrind's).
+        execl(program_invocation_name, program_invocation_name, static_cast<char*>(nullptr));
+        std::_Exit(127);
     }
     int status = 0;
     ASSERT_EQ(child, waitpid(child, &status, 0));
