@@ -307,7 +307,7 @@ TEST(Output, CsvKeepsStandardOutputForData) {
                 "SELECT ID, T FROM C ORDER BY ID;\n";
     ShellRun shell = RunShell(run);
     EXPECT_EQ(shell.exitCode, 0) << shell.output;
-    EXPECT_EQ(shell.out, "ID,T\n1,plain\n2,\"a,b\"\n3,NULL\n4,\"say \"\"hi\"\"\"\n5,\"NULL\"\n");
+    EXPECT_EQ(shell.out, "ID,T\n1,plain\n2,\"a,b\"\n3,\n4,\"say \"\"hi\"\"\"\n5,NULL\n");
     EXPECT_TRUE(contains(shell.err, "1 row inserted.")) << shell.err;
 }
 

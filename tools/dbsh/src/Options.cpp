@@ -20,11 +20,13 @@ std::string UsageText() {
            "  -f FILE                run the statements of FILE (repeatable)\n"
            "  -c SQL                 run SQL (repeatable; a final ; is optional)\n"
            "  --csv                  results as CSV\n"
+           "  --json                 results as JSON (an array of objects per result)\n"
            "  --stop-on-error        stop at the first statement that fails\n"
            "  --trace                the module's tracing from the start (as \\trace on)\n"
            "  -h, --help             this text\n"
            "\n"
-           "The exit status is 1 when a statement of a script failed, 2 when the shell could not start.\n";
+           "The exit status is 1 when a statement of a script failed, 2 when the shell could not start\n"
+           "(or the status EXIT N or WHENEVER SQLERROR EXIT N gives).\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
@@ -57,6 +59,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
             options.scripts.push_back({ScriptInput::Text, value(i, a)});
         else if (a == "--csv")
             options.csv = true;
+        else if (a == "--json")
+            options.json = true;
         else if (a == "--stop-on-error")
             options.stopOnError = true;
         else if (a == "--trace")
@@ -73,6 +77,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         else
             throw OptionError("more than one connect identifier: " + options.connect + " and " + a);
     }
+    if (options.csv && options.json)
+        throw OptionError("--csv and --json: choose one format");
     if (!options.connect.empty() && options.user.empty())
         throw OptionError("--user NAME is needed with a connect identifier");
     if (options.connect.empty() && (!options.user.empty() || !options.passwordFile.empty()))

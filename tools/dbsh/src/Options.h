@@ -28,6 +28,7 @@ struct Options {
     bool wrap = false;
     std::string wrapTrace; // --wrap=FILE: where the wrapping library writes its lines
     bool csv = false;
+    bool json = false;
     bool stopOnError = false;
     bool trace = false;
     bool help = false;

@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,7 +42,24 @@ std::string DataDirectory() {
         throw StartupError("cannot create " + folder.string() + ": " + std::strerror(errno));
     if (!fs::is_directory(folder, error))
         throw StartupError(folder.string() + " is not a folder");
+    static bool checked = false;
+    if (!checked) {
+        checked = true;
+        std::string warning = WritableByOthersWarning(folder.string());
+        if (!warning.empty())
+            std::fprintf(stderr, "%s\n", warning.c_str());
+    }
     return folder.string();
+}
+
+std::string WritableByOthersWarning(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return {};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return "dbsh: warning: others can write into the data folder " + folder + " (mode " + mode +
+           "); its password file and history are the user's alone: chmod 700 " + folder;
 }
 
 } // namespace dbsh

@@ -16,7 +16,11 @@ struct StartupError : std::runtime_error {
 std::string ExecutableDirectory();
 // <folder of the program>/../lib, normalised.
 std::string LibraryDirectory();
-// The shell's data folder; created (mode 0700) when it does not exist. Throws StartupError.
+// The shell's data folder; created (mode 0700) when it does not exist. The first call reports
+// on standard error a folder that others can write (its password file and history could be
+// replaced). Throws StartupError.
 std::string DataDirectory();
+// The warning for a folder others can write into; "" when only its owner can.
+std::string WritableByOthersWarning(const std::string& folder);
 
 } // namespace dbsh

@@ -71,4 +71,21 @@ Connection Start(const Options& options, std::FILE* info) {
     return connection;
 }
 
+void Reconnect(Connection& connection, const std::string& connect, const std::string& user,
+               const std::string& passwordFile) {
+    std::string password = ObtainPassword(passwordFile, user);
+    DatabaseHandle database = connection.module->newDatabase();
+    GeneratorHandle generator = connection.module->newGenerator();
+    std::optional<ErrorReport> failure =
+        RunReportingErrors([&] { database->Connect(0, Wide(connect), Wide(user), Wide(password), 0); });
+    password.assign(password.size(), '\0');
+    if (failure)
+        throw StartupError("cannot log on to " + connect + " as " + user + ": " + failure->describe());
+    RunReportingErrors([&] { connection.database->Disconnect(); }); // the old one goes either way
+    connection.database = std::move(database);
+    connection.generator = std::move(generator);
+    connection.target = connect;
+    connection.user = user;
+}
+
 } // namespace dbsh

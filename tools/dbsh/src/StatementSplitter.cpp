@@ -14,7 +14,101 @@ bool isEmptyStatement(std::string_view text) {
     return TokenizeSql(text).empty();
 }
 
+// The line of the text's first token, counted from the line where the text starts.
+int firstTokenLine(const std::string& text, int startLine) {
+    std::vector<SqlToken> tokens = TokenizeSql(text);
+    if (tokens.empty())
+        return startLine;
+    int line = startLine;
+    for (std::size_t i = 0; i < tokens[0].offset; ++i)
+        if (text[i] == '\n')
+            ++line;
+    return line;
+}
+
+// The words of a line without a final ";" (SQL*Plus commands may end with one).
+std::vector<std::string> commandWords(std::string line) {
+    if (!line.empty() && line.back() == ';')
+        line.pop_back();
+    return SplitWords(line);
+}
+
 } // namespace
+
+std::string SqlPlusCommand(const std::string& trimmed) {
+    if (trimmed.empty())
+        return {};
+    if (trimmed[0] == '@') {
+        bool relative = trimmed.size() > 1 && trimmed[1] == '@';
+        std::string file = Trim(trimmed.substr(relative ? 2 : 1));
+        if (!file.empty() && file.back() == ';')
+            file.pop_back();
+        return (relative ? "\\ir " : "\\i ") + file;
+    }
+    std::vector<std::string> words = commandWords(trimmed);
+    if (words.empty())
+        return {};
+    std::string first = Upper(words[0]);
+    auto rest = [&] {
+        std::string text;
+        for (std::size_t w = 1; w < words.size(); ++w)
+            text += " " + words[w];
+        return text;
+    };
+    if (first == "EXIT" || first == "QUIT")
+        return "\\quit" + rest();
+    if ((first == "DESCRIBE" || first == "DESC") && words.size() == 2)
+        return "\\d" + rest();
+    if (first == "SPOOL" && words.size() == 2)
+        return "\\spool" + rest();
+    if (first == "WHENEVER" && words.size() >= 2 && EqualsNoCase(words[1], "SQLERROR"))
+        return "\\whenever" + rest();
+    return {};
+}
+
+int StatementSplitter::pendingLine() const {
+    return firstTokenLine(m_pending, m_pendingLine);
+}
+
+void StatementSplitter::discard() {
+    m_pending.clear();
+    m_pendingLine = 0;
+    m_state = State::Normal;
+}
+
+bool StatementSplitter::takeCommandLine(const std::string& trimmed, std::vector<InputUnit>& out) {
+    bool open = inStatement();
+    if (!open) {
+        if (trimmed == "/") {
+            out.push_back({InputUnit::Rerun, trimmed, m_lineNumber});
+            return true;
+        }
+        if (trimmed[0] == '\\') {
+            out.push_back({InputUnit::Command, trimmed, m_lineNumber});
+            return true;
+        }
+        std::string command = SqlPlusCommand(trimmed);
+        if (command.empty())
+            return false;
+        m_pending.clear();
+        out.push_back({InputUnit::Command, command, m_lineNumber});
+        return true;
+    }
+    if (m_state != State::Normal || trimmed.empty() || trimmed[0] != '\\')
+        return false;
+    std::string name = SplitWords(trimmed)[0];
+    if (name == "\\g" || name == "\\go") {
+        endStatement(out);
+    } else if (name == "\\r" || name == "\\reset") {
+        discard();
+        out.push_back({InputUnit::Discarded, trimmed, m_lineNumber});
+    } else if (name == "\\q" || name == "\\quit") {
+        out.push_back({InputUnit::Command, trimmed, m_lineNumber});
+    } else {
+        out.push_back({InputUnit::Misplaced, trimmed, m_lineNumber});
+    }
+    return true;
+}
 
 bool StatementSplitter::inStatement() const {
     return m_state != State::Normal || !isEmptyStatement(m_pending);
@@ -33,7 +127,7 @@ void StatementSplitter::appendText(std::string_view text) {
 void StatementSplitter::endStatement(std::vector<InputUnit>& out) {
     std::string text = Trim(m_pending);
     if (!isEmptyStatement(text))
-        out.push_back({InputUnit::Sql, text, m_pendingLine});
+        out.push_back({InputUnit::Sql, text, pendingLine()});
     m_pending.clear();
     m_pendingLine = 0;
 }
@@ -42,15 +136,15 @@ void StatementSplitter::addLine(std::string_view line, std::vector<InputUnit>& o
     ++m_lineNumber;
     if (m_state == State::Normal) {
         std::string trimmed = Trim(line);
-        if (trimmed == "/") {
-            if (!Trim(m_pending).empty())
-                endStatement(out);
+        if (trimmed == "/" && inStatement()) {
+            endStatement(out);
             return;
         }
-        if (!trimmed.empty() && trimmed[0] == '\\') {
-            out.push_back({InputUnit::Command, trimmed, m_lineNumber});
-            return;
+        if (trimmed == "/" && !Trim(m_pending).empty()) { // only comments pending: they go
+            m_pending.clear();
         }
+        if (!trimmed.empty() && takeCommandLine(trimmed, out))
+            return;
     }
     if (!m_pending.empty())
         m_pending.push_back('\n');

@@ -3,6 +3,11 @@
 // line; an anonymous PL/SQL block or stored-code definition ends only with "/". Terminators
 // inside string literals, quoted identifiers and comments do not count. A line that starts with
 // "\" outside any literal is a command. The terminator is not part of the statement's text.
+//
+// Between statements, the lines SQL*Plus reads as its own commands are commands too: EXIT and
+// QUIT, @FILE and @@FILE, DESCRIBE (DESC), SPOOL and WHENEVER SQLERROR; "/" alone with nothing
+// pending runs the last statement again. Inside an open statement a command line is refused,
+// except \g (run the statement), \r (discard it) and \q.
 #pragma once
 
 #include <string>
@@ -12,26 +17,41 @@
 namespace dbsh {
 
 struct InputUnit {
-    enum Kind { Sql, Command };
+    enum Kind {
+        Sql,
+        Command,
+        Rerun,     // "/" with nothing pending
+        Misplaced, // a command typed inside an open statement
+        Discarded, // \r: the open statement was dropped
+    };
     Kind kind = Sql;
     std::string text;
     int line = 0; // line of the input where the unit starts (1-based)
 };
 
+// The backslash form of a line SQL*Plus reads as its own command ("" when it is none).
+std::string SqlPlusCommand(const std::string& trimmedLine);
+
 class StatementSplitter {
 public:
     // Feeds one line (without its line end); appends the units it completes.
     void addLine(std::string_view line, std::vector<InputUnit>& out);
-    // End of input: a statement still open is handed out as it is.
+    // End of input: a statement still open is handed out as it is (for -c, whose final ";"
+    // may be left out).
     void finish(std::vector<InputUnit>& out);
     // True while a statement has been started and not ended (the continuation prompt).
     bool inStatement() const;
+    // The line where the open statement starts (its first token).
+    int pendingLine() const;
+    // Drops the open statement (Ctrl-C in a continuation line, or the end of input).
+    void discard();
 
 private:
     enum class State { Normal, InString, InQuotedIdentifier, InBlockComment };
 
     void endStatement(std::vector<InputUnit>& out);
     void appendText(std::string_view text);
+    bool takeCommandLine(const std::string& trimmed, std::vector<InputUnit>& out);
 
     std::string m_pending;
     int m_pendingLine = 0;
