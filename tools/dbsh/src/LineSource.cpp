@@ -25,31 +25,53 @@ bool MayHoldSecret(const std::string& statement) {
 
 namespace {
 
-// The line editor's way of reading a key: it waits for the terminal and for Ctrl-C at once, and
-// answers "end of input" when Ctrl-C came, which ends readline() with the flag raised.
-int readKey(FILE*) {
+// One byte from the terminal, waiting for it and for Ctrl-C at once; false at the end of input
+// or when Ctrl-C came.
+bool readByte(unsigned char& byte) {
     while (true) {
         if (InterruptPending())
-            return EOF;
+            return false;
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {InterruptWakeDescriptor(), POLLIN, 0}};
         int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            return EOF;
+            return false;
         }
         if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
             DrainInterruptWake();
             continue;
         }
-        unsigned char key = 0;
-        ssize_t n = ::read(STDIN_FILENO, &key, 1);
+        ssize_t n = ::read(STDIN_FILENO, &byte, 1);
         if (n == 1)
-            return key;
+            return true;
         if (n < 0 && errno == EINTR)
             continue;
-        return EOF;
+        return false;
     }
+}
+
+// The line editor's way of reading a key: one character (the editor takes wide characters, so
+// the bytes of a UTF-8 sequence are put together here). "End of input" when Ctrl-C came, which
+// ends readline() with the flag raised.
+int readKey(FILE*) {
+    unsigned char first = 0;
+    if (!readByte(first))
+        return EOF;
+    std::size_t length = first < 0x80           ? 1
+                         : (first >> 5) == 0x6  ? 2
+                         : (first >> 4) == 0xE  ? 3
+                         : (first >> 3) == 0x1E ? 4
+                                                : 1;
+    std::string bytes(1, static_cast<char>(first));
+    while (bytes.size() < length) {
+        unsigned char next = 0;
+        if (!readByte(next))
+            return EOF;
+        bytes.push_back(static_cast<char>(next));
+    }
+    std::u32string points = CodePoints(bytes);
+    return points.empty() ? EOF : static_cast<int>(points[0]);
 }
 
 class Terminal : public LineSource {
