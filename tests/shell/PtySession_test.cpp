@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -56,16 +58,23 @@ public:
 
     bool started() const { return m_child > 0; }
 
-    // Reads until text has appeared in the transcript after the position of the last wait.
+    // Reads until text has appeared in the transcript after the position of the last wait. Only
+    // what arrived since the last look is searched, so that a long result is read at speed.
     bool waitFor(const std::string& text, int seconds = 30) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (m_transcript.find(text, m_consumed) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline || !readSome(200))
-                if (std::chrono::steady_clock::now() > deadline)
-                    return false;
+        std::size_t from = m_consumed;
+        while (true) {
+            std::size_t found = m_transcript.find(text, from);
+            if (found != std::string::npos) {
+                m_consumed = found + text.size();
+                return true;
+            }
+            if (m_transcript.size() >= text.size())
+                from = std::max(from, m_transcript.size() - text.size() + 1);
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            readSome(200);
         }
-        m_consumed = m_transcript.find(text, m_consumed) + text.size();
-        return true;
     }
     void type(const std::string& keys) {
         ssize_t written = write(m_master, keys.data(), keys.size());
@@ -87,12 +96,22 @@ public:
         return -1;
     }
     const std::string& transcript() const { return m_transcript; }
+    // Keys for the line editor: typed once it has the terminal (canonical mode off), so that the
+    // terminal's own line discipline never sees them.
+    bool typeInEditor(const std::string& keys) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        termios mode{};
+        while (tcgetattr(m_master, &mode) == 0 && (mode.c_lflag & ICANON)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            readSome(5);
+        }
+        type(keys);
+        return true;
+    }
     // Waits for the prompt, then types a line.
     bool enter(const std::string& line, const std::string& prompt = "dbsh> ") {
-        if (!waitFor(prompt))
-            return false;
-        type(line);
-        return true;
+        return waitFor(prompt) && typeInEditor(line);
     }
 
 private:
@@ -100,7 +119,7 @@ private:
         pollfd fd{m_master, POLLIN, 0};
         if (poll(&fd, 1, milliseconds) <= 0)
             return false;
-        char buffer[4096];
+        char buffer[65536];
         ssize_t n = read(m_master, buffer, sizeof buffer);
         if (n <= 0)
             return false;
@@ -124,14 +143,14 @@ TEST(TerminalSession, AsksForThePasswordWithoutEchoAndPrompts) {
     terminal.type(password + "\n");
     ASSERT_TRUE(terminal.waitFor("Connected to " + db.file() + " as TESTER.")) << terminal.transcript();
     ASSERT_TRUE(terminal.waitFor("dbsh> ")) << terminal.transcript();
-    terminal.type("SELECT 1 AS ONE,\n");
+    ASSERT_TRUE(terminal.typeInEditor("SELECT 1 AS ONE,\n"));
     ASSERT_TRUE(terminal.waitFor("   -> ")) << "the prompt of a statement that goes on\n"
                                             << terminal.transcript();
-    terminal.type("2 TWO FROM DUAL;\n");
+    ASSERT_TRUE(terminal.typeInEditor("2 TWO FROM DUAL;\n"));
     ASSERT_TRUE(terminal.waitFor("(1 row)")) << terminal.transcript();
-    terminal.type("SELECT * FROM NOPE;\n");
+    ASSERT_TRUE(terminal.typeInEditor("SELECT * FROM NOPE;\n"));
     ASSERT_TRUE(terminal.waitFor("ERROR: ORA-00942")) << terminal.transcript();
-    terminal.type("\\quit\n");
+    ASSERT_TRUE(terminal.typeInEditor("\\quit\n"));
     int status = terminal.finish();
 
     EXPECT_EQ(status, 0) << "an interactive session ends well after a failed statement\n"
@@ -187,12 +206,12 @@ TEST(TerminalSession, CtrlCClearsTheLineDropsTheStatementAndKeepsTheTransaction)
     ASSERT_TRUE(terminal.waitFor("1 row inserted.")) << terminal.transcript();
     // At the prompt: the line typed so far goes.
     ASSERT_TRUE(terminal.enter("DELETE FROM T; -- typed, not entered"));
-    terminal.type("\x03");
+    ASSERT_TRUE(terminal.typeInEditor("\x03"));
     ASSERT_TRUE(terminal.waitFor("^C")) << terminal.transcript();
     // In a continuation line: the whole unfinished statement goes.
     ASSERT_TRUE(terminal.enter("DELETE FROM T\n"));
     ASSERT_TRUE(terminal.enter("  WHERE ID > 0", "   -> "));
-    terminal.type("\x03");
+    ASSERT_TRUE(terminal.typeInEditor("\x03"));
     ASSERT_TRUE(terminal.waitFor("^C")) << terminal.transcript();
     ASSERT_TRUE(terminal.enter("SELECT COUNT(*) N FROM T;\n")) << terminal.transcript();
     ASSERT_TRUE(terminal.waitFor("N\r\n-\r\n3\r\n")) << "the open transaction's row is still there:\n"
@@ -218,7 +237,7 @@ TEST(TerminalSession, CtrlCStopsAFetchAndTheSessionGoesOn) {
     ASSERT_TRUE(terminal.enter("SELECT A.N, B.N, C.N, D.N, E.N, F.N FROM D A, D B, D C, D D, D E, D F;\n"));
     ASSERT_TRUE(terminal.waitFor("-+-")) << "rows are printed while the fetch goes on:\n"
                                          << terminal.transcript();
-    terminal.type("\x03");
+    terminal.type("\x03"); // to the terminal's line discipline, which raises SIGINT
     ASSERT_TRUE(terminal.waitFor("(cancelled after ")) << terminal.transcript().substr(0, 2000);
     ASSERT_TRUE(terminal.enter("SELECT COUNT(*) N FROM T;\n"));
     ASSERT_TRUE(terminal.waitFor("N\r\n-\r\n3\r\n")) << "the connection and the open transaction stay";
@@ -235,7 +254,7 @@ TEST(TerminalSession, CtrlDInsideAStatementDropsIt) {
     ASSERT_TRUE(terminal.started());
     ASSERT_TRUE(terminal.enter("DELETE FROM T\n"));
     ASSERT_TRUE(terminal.waitFor("   -> "));
-    terminal.type("\x04");
+    ASSERT_TRUE(terminal.typeInEditor("\x04"));
     ASSERT_TRUE(terminal.waitFor("The unfinished statement was dropped (it was not run)."))
         << terminal.transcript();
     EXPECT_EQ(terminal.finish(), 0) << terminal.transcript();
@@ -284,7 +303,7 @@ TEST(TerminalSession, HistoryHoldsEachStatementOnceAsItGoesAndNoPassword) {
     EXPECT_TRUE(contains(saved, "after")) << saved;
     EXPECT_FALSE(contains(saved, "hidden-99")) << saved;
     EXPECT_FALSE(contains(saved, "SOMEONE")) << "the statement is left out as a whole:\n" << saved;
-    terminal.type("\\quit\n");
+    ASSERT_TRUE(terminal.typeInEditor("\\quit\n"));
     EXPECT_EQ(terminal.finish(), 0);
 }
 

@@ -4,6 +4,8 @@
 #include "SqlTokens.h"
 #include "Text.h"
 
+#include "sqllexer/Lexer.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -47,10 +49,6 @@ std::optional<SDateTime> asDateTime(const std::string& text) {
     return value;
 }
 
-bool isPlaceholderName(const SqlToken& token) {
-    return token.kind == SqlToken::Word || token.kind == SqlToken::Number;
-}
-
 } // namespace
 
 std::string VariableKind(const Variable& variable) {
@@ -71,19 +69,16 @@ NumberedStatement NumberPlaceholders(const std::string& sql) {
     std::vector<SqlToken> tokens = TokenizeSql(sql);
     std::string text;
     std::size_t copied = 0;
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        const SqlToken& colon = tokens[i];
-        const SqlToken& name = tokens[i + 1];
-        if (!colon.isSymbol(':') || name.offset != colon.offset + 1 || !isPlaceholderName(name))
+    for (const SqlToken& token : tokens) {
+        if (token.kind != SqlToken::Placeholder)
             continue;
-        std::string upper = Upper(name.text);
-        auto known = std::find(numbered.names.begin(), numbered.names.end(), upper);
+        std::string name = sqllexer::PlaceholderName(token.text);
+        auto known = std::find(numbered.names.begin(), numbered.names.end(), name);
         std::size_t position = static_cast<std::size_t>(known - numbered.names.begin()) + 1;
         if (known == numbered.names.end())
-            numbered.names.push_back(upper);
-        text += sql.substr(copied, colon.offset - copied) + ":" + std::to_string(position);
-        copied = name.offset + name.text.size();
-        ++i;
+            numbered.names.push_back(name);
+        text += sql.substr(copied, token.offset - copied) + ":" + std::to_string(position);
+        copied = token.offset + token.text.size();
     }
     if (numbered.names.empty())
         return numbered;

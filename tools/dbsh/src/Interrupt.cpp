@@ -31,7 +31,9 @@ void CatchInterrupts() {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a blocking read returns, so the flag is seen at once
+    // Writes to the terminal go on where the signal found them; the waits for a key (poll, which
+    // is never restarted) see the wake descriptor, so Ctrl-C is still seen at once.
+    action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
 }
 

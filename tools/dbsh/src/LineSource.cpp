@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include <editline/readline.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -25,13 +26,18 @@ bool MayHoldSecret(const std::string& statement) {
 
 namespace {
 
+// The terminal, opened again without blocking: Ctrl-C empties the terminal's input queue, so a
+// key that poll() announced may be gone by the time it is read, and a blocking read would wait
+// for the next one.
+int g_keys = STDIN_FILENO;
+
 // One byte from the terminal, waiting for it and for Ctrl-C at once; false at the end of input
 // or when Ctrl-C came.
 bool readByte(unsigned char& byte) {
     while (true) {
         if (InterruptPending())
             return false;
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {InterruptWakeDescriptor(), POLLIN, 0}};
+        pollfd fds[2] = {{g_keys, POLLIN, 0}, {InterruptWakeDescriptor(), POLLIN, 0}};
         int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
         if (ready < 0) {
             if (errno == EINTR)
@@ -42,10 +48,10 @@ bool readByte(unsigned char& byte) {
             DrainInterruptWake();
             continue;
         }
-        ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        ssize_t n = ::read(g_keys, &byte, 1);
         if (n == 1)
             return true;
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         return false;
     }
@@ -80,11 +86,20 @@ public:
         rl_readline_name = "dbsh";
         rl_catch_signals = 0; // the shell's own SIGINT handler decides
         rl_getc_function = readKey;
+        int keys = ::open("/proc/self/fd/0", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (keys >= 0)
+            g_keys = m_keys = keys;
         InstallCompletion();
         using_history();
         stifle_history(1000);
         if (!m_historyFile.empty())
             read_history(m_historyFile.c_str());
+    }
+    ~Terminal() override {
+        if (m_keys >= 0) {
+            g_keys = STDIN_FILENO;
+            ::close(m_keys);
+        }
     }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -137,6 +152,7 @@ public:
 private:
     std::string m_historyFile;
     std::deque<std::string> m_queued;
+    int m_keys = -1;
 };
 
 class Stream : public LineSource {

@@ -1,7 +1,8 @@
 // StatementSplitter: turns the lines a user types (or a script holds) into the units the shell
 // runs: SQL statements and backslash commands. A statement ends with ";" or with "/" alone on a
 // line; an anonymous PL/SQL block or stored-code definition ends only with "/". Terminators
-// inside string literals, quoted identifiers and comments do not count. A line that starts with
+// inside string literals, quoted identifiers and comments do not count: the tree's SQL lexer
+// says where those begin and end. A line that starts with
 // "\" outside any literal is a command. The terminator is not part of the statement's text.
 //
 // Between statements, the lines SQL*Plus reads as its own commands are commands too: EXIT and
@@ -47,18 +48,16 @@ public:
     void discard();
 
 private:
-    enum class State { Normal, InString, InQuotedIdentifier, InBlockComment };
-
-    void endStatement(std::vector<InputUnit>& out);
-    void appendText(std::string_view text);
+    void endStatementAt(std::size_t end, std::size_t resume, std::vector<InputUnit>& out);
+    void splitPending(std::vector<InputUnit>& out);
     bool takeCommandLine(const std::string& trimmed, std::vector<InputUnit>& out);
+    // True while the pending text ends inside a literal, a quoted identifier or a comment.
+    bool insideLiteralOrComment() const;
 
-    std::string m_pending;
-    int m_pendingLine = 0;
+    std::string m_pending;     // the text since the last statement ended
+    int m_pendingLine = 0;     // the line where m_pending starts
+    std::size_t m_scanned = 0; // the part of m_pending already looked at for terminators
     int m_lineNumber = 0;
-    State m_state = State::Normal;
-    char m_stringClose = '\''; // closing character of the literal being read (q'[...]' closes with ])
-    bool m_alternativeQuote = false;
 };
 
 } // namespace dbsh
