@@ -142,6 +142,28 @@ TEST_F(Output, TablePrintsInBatchesWhoseWidthsOnlyGrow) {
     EXPECT_EQ(right, "N | M\n--+--\n1 | x\n2 | y\n300 | z\n  4 | w\n(4 rows)\n");
 }
 
+TEST_F(Output, AFetchThatFailsPartWayLeavesWellFormedOutput) {
+    auto abandoned = [](dbsh::OutputFormat format) {
+        char* buffer = nullptr;
+        std::size_t size = 0;
+        std::FILE* out = open_memstream(&buffer, &size);
+        {
+            auto printer = dbsh::ResultPrinter::make(format, out);
+            printer->begin({"A"});
+            printer->row({Cell{"1", false, true}});
+            printer->abandon();
+        }
+        std::fclose(out);
+        std::string text(buffer, size);
+        std::free(buffer);
+        return text;
+    };
+    EXPECT_EQ(abandoned(dbsh::OutputFormat::Table), "A\n-\n1\n")
+        << "the rows fetched are shown, without a count";
+    EXPECT_EQ(abandoned(dbsh::OutputFormat::Json), "[\n{\"A\":1}\n]\n");
+    EXPECT_EQ(abandoned(dbsh::OutputFormat::Csv), "A\n1\n");
+}
+
 TEST_F(Output, CancelledResultSaysSo) {
     EXPECT_EQ(print(dbsh::OutputFormat::Table, {"A"}, {{Cell{"x"}}, {Cell{"y"}}}, {}, true),
               "A\n-\nx\ny\n(cancelled after 2 rows)\n");

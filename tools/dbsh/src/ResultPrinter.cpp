@@ -173,6 +173,7 @@ public:
         std::fprintf(m_out, "%s\n", (cancelled ? CancelledText(m_rows) : RowCountText(m_rows)).c_str());
         std::fflush(m_out);
     }
+    void abandon() override { flush(); }
 
 private:
     struct Line {
@@ -258,6 +259,7 @@ public:
         std::fprintf(m_out, "%s\n", (cancelled ? CancelledText(m_rows) : RowCountText(m_rows)).c_str());
         std::fflush(m_out);
     }
+    void abandon() override { std::fflush(m_out); }
 
 private:
     std::FILE* m_out;
@@ -281,6 +283,7 @@ public:
     }
     void row(const std::vector<Cell>& cells) override { write(cells); }
     void end(bool) override { std::fflush(m_out); }
+    void abandon() override { std::fflush(m_out); }
 
 private:
     void write(const std::vector<Cell>& cells) {
@@ -319,6 +322,7 @@ public:
         std::fputs(m_rows ? "\n]\n" : "]\n", m_out);
         std::fflush(m_out);
     }
+    void abandon() override { end(false); }
 
 private:
     std::FILE* m_out;

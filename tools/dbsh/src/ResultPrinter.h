@@ -35,6 +35,9 @@ public:
     virtual void row(const std::vector<Cell>& cells) = 0;
     // The result is complete (its row count follows), or was cancelled after the rows given.
     virtual void end(bool cancelled = false) = 0;
+    // The fetch failed part-way: the rows received are shown (no count follows) and the format is
+    // closed (a JSON array ends), so that the error stands after well-formed output.
+    virtual void abandon() = 0;
 
     static std::unique_ptr<ResultPrinter> make(OutputFormat format, std::FILE* out,
                                                const PrintOptions& options = {});

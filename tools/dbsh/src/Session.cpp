@@ -248,6 +248,19 @@ void Session::runQuery(CStatement& statement, const std::string& sql) {
     RowCounter counter(m_settings.liveRowCounter);
     std::size_t fetched = 0;
     bool cancelled = false;
+    try {
+        fetchRows(statement, reader, columnCount, *result, counter, fetched, cancelled);
+    } catch (...) {
+        counter.finish();
+        result->abandon();
+        throw;
+    }
+    counter.finish();
+    result->end(cancelled);
+}
+
+void Session::fetchRows(CStatement& statement, ValueReader& reader, std::uint32_t columnCount,
+                        ResultPrinter& result, RowCounter& counter, std::size_t& fetched, bool& cancelled) {
     while (statement.FetchNext()) {
         std::vector<Cell> cells;
         cells.reserve(columnCount);
@@ -261,15 +274,13 @@ void Session::runQuery(CStatement& statement, const std::string& sql) {
             cell.alignRight = IsNumericKind(value.kind);
             cells.push_back(std::move(cell));
         }
-        result->row(cells);
+        result.row(cells);
         counter.tick(++fetched);
         if (TakeInterrupt()) {
             cancelled = true;
-            break;
+            return;
         }
     }
-    counter.finish();
-    result->end(cancelled);
 }
 
 bool Session::executeSql(const std::string& sql) {

@@ -23,6 +23,8 @@
 namespace dbsh {
 
 class InputRunner;
+class RowCounter;
+class ValueReader;
 
 struct SessionSettings {
     OutputFormat format = OutputFormat::Table;
@@ -99,6 +101,8 @@ public:
 
 private:
     void runQuery(CStatement& statement, const std::string& sql);
+    void fetchRows(CStatement& statement, ValueReader& reader, std::uint32_t columnCount,
+                   ResultPrinter& result, RowCounter& counter, std::size_t& fetched, bool& cancelled);
     void showElapsed(double milliseconds);
     void noteTransaction(const std::string& sql);
     void onSqlError();
