@@ -248,6 +248,30 @@ TEST(TerminalSession, CtrlCStopsAFetchAndTheSessionGoesOn) {
     EXPECT_FALSE(contains(terminal.transcript(), "(1000000 rows)"));
 }
 
+TEST(TerminalSession, CtrlCStopsAScriptRunFromThePrompt) {
+    Prepared p;
+    WriteWholeFile(p.work.file("long.sql"),
+                   "CREATE TABLE D (N NUMBER(9));\n"
+                   "INSERT INTO D VALUES (1);\nINSERT INTO D VALUES (2);\n"
+                   "INSERT INTO D SELECT N + 2 FROM D;\nINSERT INTO D SELECT N + 4 FROM D;\n"
+                   "INSERT INTO D SELECT N + 8 FROM D;\nINSERT INTO D SELECT N + 16 FROM D;\n"
+                   "SELECT A.N, B.N, C.N, E.N FROM D A, D B, D C, D E;\n"
+                   "SELECT 1 NOT_REACHED FROM DUAL;\n");
+    Terminal terminal(p.db.logon(), p.db.environment(), p.work.path());
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.enter("@long.sql\n"));
+    ASSERT_TRUE(terminal.waitFor("-+-")) << terminal.transcript();
+    terminal.type("\x03");
+    ASSERT_TRUE(terminal.waitFor("(cancelled after ")) << terminal.transcript().substr(0, 2000);
+    ASSERT_TRUE(terminal.waitFor("Interrupted: the rest of long.sql was not run."))
+        << terminal.transcript().substr(0, 2000);
+    ASSERT_TRUE(terminal.enter("SELECT 2 STILL_HERE FROM DUAL;\n"));
+    ASSERT_TRUE(terminal.waitFor("STILL_HERE"));
+    ASSERT_TRUE(terminal.enter("\\quit\n"));
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_FALSE(contains(terminal.transcript(), "NOT_REACHED"));
+}
+
 TEST(TerminalSession, CtrlDInsideAStatementDropsIt) {
     Prepared p;
     Terminal terminal(p.db.logon(), p.db.environment());

@@ -276,7 +276,7 @@ void Session::fetchRows(CStatement& statement, ValueReader& reader, std::uint32_
         }
         result.row(cells);
         counter.tick(++fetched);
-        if (TakeInterrupt()) {
+        if (InterruptPending()) { // taken by the input: a script run from the terminal stops too
             cancelled = true;
             return;
         }
