@@ -63,17 +63,11 @@ int runScripts(const Options& options, InputRunner& runner, Session& session) {
             failures += runner.run(*input, InputRunner::OpenEnd::Run);
             continue;
         }
-        std::FILE* file = std::fopen(script.value.c_str(), "rb");
-        if (!file) {
-            std::fprintf(stderr, "ERROR: cannot read the script %s\n", script.value.c_str());
+        if (!runner.runFile(script.value, false)) { // reported there; @@ in it looks beside it
             ++failures;
             if (options.stopOnError)
                 break;
-            continue;
         }
-        auto input = StreamSource(file, script.value);
-        failures += runner.run(*input);
-        std::fclose(file);
     }
     return failures;
 }
