@@ -98,11 +98,11 @@ TEST_F(Output, ControlCharactersAreShownEscaped) {
     };
     const Case cases[] = {
         {"a\tb\r\n", "a\\tb\\r\\n"},
-        {"\x1b[31mred", "\\x1B[31mred"},
+        {"\x1b[31mred", "\\x1b[31mred"},
         {std::string("nul\0x", 5), "nul\\x00x"},
         {"bell\x07", "bell\\x07"},
-        {"del\x7f", "del\\x7F"},
-        {u8"c1\u009b", "c1\\u009B"},
+        {"del\x7f", "del\\x7f"},
+        {u8"c1\u009b", "c1\\u009b"},
         {u8"\u00e4 stays", u8"\u00e4 stays"},
     };
     for (const Case& c : cases) {

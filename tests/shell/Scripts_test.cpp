@@ -174,7 +174,7 @@ const ScriptCase kCases[] = {
      {},
      "CREATE TABLE E (V VARCHAR2(20));\nINSERT INTO E VALUES ('a\x1b[31mb\x07');\nSELECT V FROM E;\n",
      0,
-     {"a\\x1B[31mb\\x07\n"},
+     {"a\\x1b[31mb\\x07\n"},
      {"\x1b"}},
     {"wide_characters_align",
      {},

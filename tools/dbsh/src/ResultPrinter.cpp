@@ -12,7 +12,7 @@ namespace {
 
 std::string hexEscape(const char* prefix, unsigned value, int digits) {
     char text[16];
-    std::snprintf(text, sizeof text, "%s%0*X", prefix, digits, value);
+    std::snprintf(text, sizeof text, "%s%0*x", prefix, digits, value);
     return text;
 }
 

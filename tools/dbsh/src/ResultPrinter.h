@@ -44,7 +44,7 @@ public:
 };
 
 // The table form of one cell: NULL as nullText; line ends and tabs as \n, \r and \t, other
-// control characters as \xHH (C0 and DEL) or \u00HH (C1), so that none reaches the terminal raw.
+// control characters as \xhh (C0 and DEL) or \u00hh (C1), so that none reaches the terminal raw.
 std::string TableText(const Cell& cell, const std::string& nullText = "");
 // Cuts text to at most width terminal cells, the last of them "…" when something was cut.
 std::string CutToWidth(const std::string& text, std::size_t width);
