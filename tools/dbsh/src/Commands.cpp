@@ -8,6 +8,7 @@
 #include "LobTransfer.h"
 #include "Paths.h"
 #include "Session.h"
+#include "SqlTokens.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -117,12 +118,18 @@ void columns(Session& session, const CommandLine& command) {
     session.printResult({"COLUMN_NAME", "TYPE", "SIZE"}, rows);
 }
 
-// [schema.]table as Oracle stores the names.
+// [schema.]table as Oracle stores the names; the table's name alone when it is no such form.
 std::pair<std::string, std::string> schemaAndTable(const std::string& written) {
-    std::size_t dot = written.find('.');
-    if (dot == std::string::npos || (written[0] == '"' && written.find('"', 1) > dot))
-        return {"", StoredName(written)};
-    return {StoredName(written.substr(0, dot)), StoredName(written.substr(dot + 1))};
+    std::vector<SqlToken> tokens = TokenizeSql(written);
+    auto name = [](const SqlToken& token) {
+        return token.kind == SqlToken::QuotedIdentifier ? token.text : Upper(token.text);
+    };
+    if (tokens.size() == 3 && tokens[1].isSymbol('.') && tokens[0].kind != SqlToken::Symbol &&
+        tokens[2].kind != SqlToken::Symbol)
+        return {name(tokens[0]), name(tokens[2])};
+    if (tokens.size() == 1)
+        return {"", name(tokens[0])};
+    return {"", written};
 }
 
 void describe(Session& session, const CommandLine& command) {

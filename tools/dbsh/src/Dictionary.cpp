@@ -3,6 +3,8 @@
 #include "Text.h"
 #include "ValueReader.h"
 
+#include "sqllexer/Lexer.h"
+
 #include <cstdlib>
 
 namespace dbsh {
@@ -75,9 +77,9 @@ std::string DescribeType(const std::string& dataType, std::optional<long> dataLe
 }
 
 std::string StoredName(const std::string& written) {
-    if (written.size() >= 2 && written.front() == '"' && written.back() == '"')
-        return written.substr(1, written.size() - 2);
-    return Upper(written);
+    if (!written.empty() && written.front() == '"')
+        return sqllexer::QuotedName(written);
+    return sqllexer::WordName(written);
 }
 
 std::vector<DictionaryColumn> DescribeColumns(CDatabase& database, const std::string& schema,
@@ -85,9 +87,9 @@ std::vector<DictionaryColumn> DescribeColumns(CDatabase& database, const std::st
     const std::string columns =
         "COLUMN_NAME, DATA_TYPE, DATA_LENGTH, CHAR_LENGTH, DATA_PRECISION, DATA_SCALE, "
         "NULLABLE";
+    bool own = schema.empty() || schema == StoredUserName(database);
     auto rows =
-        schema.empty()
-            ? QueryText(database,
+        own ? QueryText(database,
                         "SELECT " + columns +
                             " FROM USER_TAB_COLUMNS WHERE TABLE_NAME = :1 ORDER BY COLUMN_ID",
                         {table})

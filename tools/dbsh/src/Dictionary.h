@@ -23,7 +23,8 @@ struct DictionaryColumn {
 std::vector<std::vector<std::optional<std::string>>> QueryText(CDatabase& database, const std::string& sql,
                                                                const std::vector<std::string>& binds);
 
-// The columns of [schema.]table, in table order; empty when the dictionary has none.
+// The columns of [schema.]table, in table order (the user's own from USER_TAB_COLUMNS, another
+// schema's from ALL_TAB_COLUMNS); empty when the dictionary has none.
 std::vector<DictionaryColumn> DescribeColumns(CDatabase& database, const std::string& schema,
                                               const std::string& table);
 
