@@ -147,9 +147,9 @@ const ScriptCase kCases[] = {
      {},
      {},
      kTable + "SELECT count(*), max(A) + 1, B AS \"Name\", 'x' || B FROM T;\nSELECT * FROM T;\nSELECT X.* "
-              "FROM T X;\n",
+              "FROM T X;\nSELECT * FROM tester.t;\n",
      0,
-     {"COUNT(*) | MAX(A)+1 | Name | 'x'||B\n", "B   | A | TS\n", "B   | A | TS\n"},
+     {"COUNT(*) | MAX(A)+1 | Name | 'x'||B\n", "B   | A | TS\n", "B   | A | TS\n", "B   | A | TS\n"},
      {}},
     {"csv_headings",
      {"--csv"},
@@ -207,7 +207,7 @@ const ScriptCase kCases[] = {
      {},
      "CREATE TABLE D (ID NUMBER(9,2) NOT NULL, NAME VARCHAR2(20 CHAR), CODE VARCHAR2(5 BYTE), TS TIMESTAMP, "
      "N "
-     "NUMBER, I INTEGER, DOC CLOB);\n\\d D\nDESCRIBE d\ndesc NOPE\n",
+     "NUMBER, I INTEGER, DOC CLOB);\n\\d D\nDESCRIBE tester.d\ndesc NOPE\n",
      1,
      {"Name | Null?    | Type\n"
       "-----+----------+------------------\n"
