@@ -505,4 +505,77 @@ TEST_F(ResultRows, AFailedDefineOfALaterColumnKeepsTheBuffersOfTheEarlierOnes) {
     EXPECT_EQ(EmulatorControl::get()->LiveCount(OCI_DTYPE_LOB), 0) << "every locator is freed";
 }
 
+// A NUMBER value read both ways: GetNumber(int) answers only an integer that 32 bits hold
+// exactly (and asserts otherwise), GetNumber(double) the nearest double of every value.
+struct NumberCase {
+    const char* column; // or an expression over the table's rows
+    const char* value;  // literal stored in the column, when the case reads one
+    bool readsAsInt;
+    std::int32_t asInt;
+    double asDouble;
+};
+
+TEST_F(ResultRows, NumberValuesAreNeverCutOrRefused) {
+    const std::string table =
+        CreateTable("NUMVAL", "ID NUMBER(5), N NUMBER, N9 NUMBER(9), N12 NUMBER(12), N20 NUMBER(20), "
+                              "N102 NUMBER(10,2), F FLOAT");
+    const std::vector<NumberCase> cases = {
+        {"N", "2147483648", false, 0, 2147483648.0},   // 2^31
+        {"N", "-2147483649", false, 0, -2147483649.0}, // -2^31 - 1
+        {"N", "2147483647", true, 2147483647, 2147483647.0},
+        {"N", "-2147483648", true, -2147483647 - 1, -2147483648.0},
+        {"N", "2.5", false, 0, 2.5},
+        {"N", "1e38", false, 0, 1e38},
+        {"N", "-7", true, -7, -7.0},
+        {"N9", "999999999", true, 999999999, 999999999.0},
+        {"N12", "3000000000", false, 0, 3000000000.0},
+        {"N12", "-2147483648", true, -2147483647 - 1, -2147483648.0},
+        {"N20", "12345678901234567890", false, 0, 12345678901234567890.0},
+        {"N20", "42", true, 42, 42.0},
+        {"N102", "2.5", false, 0, 2.5},
+        {"N102", "7", true, 7, 7.0},
+        {"F", "1e38", false, 0, 1e38},
+        {"F", "-3", true, -3, -3.0},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        Run("INSERT INTO " + table + " (ID, " + cases[i].column + ") VALUES (" + std::to_string(i) + ", " +
+            cases[i].value + ")");
+    const auto check = [&](const std::string& sql, const NumberCase& c) {
+        SCOPED_TRACE(sql);
+        CStatementRef query;
+        ASSERT_NO_THROW(query = Query(sql));
+        ASSERT_TRUE(query->FetchNext());
+        AssertCapture asserts;
+        std::int32_t asInt = -99;
+        EXPECT_EQ(query->GetNumber(1, asInt), c.readsAsInt);
+        EXPECT_EQ(asInt, c.readsAsInt ? c.asInt : -99) << "a false answer leaves the value as it was";
+        EXPECT_EQ(asserts.has("fitsInt32"), !c.readsAsInt) << asserts.describe();
+        double asDouble = -99;
+        EXPECT_TRUE(query->GetNumber(1, asDouble));
+        EXPECT_DOUBLE_EQ(asDouble, c.asDouble);
+        EXPECT_FALSE(query->FetchNext());
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        check("SELECT " + std::string(cases[i].column) + " FROM " + table +
+                  " WHERE ID = " + std::to_string(i),
+              cases[i]);
+
+    // Numeric expressions are described without precision, as a plain NUMBER is.
+    const std::string threeRows =
+        "(SELECT 5 V FROM DUAL UNION ALL SELECT 5 FROM DUAL UNION ALL SELECT 6 FROM DUAL)";
+    const std::vector<std::pair<std::string, NumberCase>> expressions = {
+        {"SELECT COUNT(*) FROM " + table,
+         {"", "", true, static_cast<std::int32_t>(cases.size()), static_cast<double>(cases.size())}},
+        {"SELECT SUM(N9) FROM " + table, {"", "", true, 999999999, 999999999.0}},
+        {"SELECT SUM(N12) FROM " + table, {"", "", true, 852516352, 852516352.0}},
+        {"SELECT SUM(N12) FROM " + table + " WHERE N12 > 0", {"", "", false, 0, 3000000000.0}},
+        {"SELECT AVG(V) FROM " + threeRows, {"", "", false, 0, 16.0 / 3.0}},
+        {"SELECT SUM(V) FROM " + threeRows, {"", "", true, 16, 16.0}},
+        {"SELECT 10 / 4 FROM DUAL", {"", "", false, 0, 2.5}},
+        {"SELECT 2147483647 + 1 FROM DUAL", {"", "", false, 0, 2147483648.0}},
+    };
+    for (const auto& [sql, c] : expressions)
+        check(sql, c);
+}
+
 } // namespace
