@@ -44,8 +44,11 @@ ModuleExports resolveExports(void* module) {
 
 } // namespace
 
+// A test that needs the module in a folder of its own (without the wrapping library that the
+// module finds beside itself) names its copy in DBWT_MODULE_PATH.
 std::string ModuleHost::modulePath() {
-    return MODULE_PATH;
+    const char* copy = std::getenv("DBWT_MODULE_PATH");
+    return copy && *copy ? copy : MODULE_PATH;
 }
 std::string ModuleHost::emulatorPath() {
     return EMULATOR_PATH;

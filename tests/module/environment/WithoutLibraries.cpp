@@ -1,6 +1,6 @@
 // InitializeDBEnvironment in a process whose library search path holds neither the wrapping
-// library nor the Oracle client: the client is either loaded by the test beforehand, as a host
-// that ships it does, or missing altogether.
+// library nor the Oracle client, with the module in a folder of its own: the client is either loaded by the
+// test beforehand, as a host that ships it does, or missing altogether.
 #include "IsolatedHost.h"
 
 #include "AssertCapture.h"
@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace isolated_host;
 
 namespace {
+
+// This process loads a copy of the module from a folder without the wrapping library beside it.
+const bool g_moduleAlone = setenv("DBWT_MODULE_PATH", MODULE_ALONE_PATH, 1) == 0;
 
 const char* const LoadingClientTrace = "Loading Oracle libclntsh client library.";
 
@@ -22,6 +26,7 @@ std::string WrapperErrorText(const LoaderFailure& failure) {
 }
 
 TEST(EnvironmentWithoutLibraries, TerminateAnswersTrueWithoutInitialisation) {
+    ASSERT_TRUE(g_moduleAlone);
     const ModuleExports module = LoadModuleExports();
     EXPECT_TRUE(module.TerminateDBEnvironment());
 }
