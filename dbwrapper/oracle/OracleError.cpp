@@ -82,3 +82,7 @@ void CheckError(OCIError* errorHandle, sword status) {
         throw CDatabase::Error(ProgrammerErrorText, 0);
     }
 }
+
+void ThrowOutOfMemory() {
+    throw CDatabase::Error(u"Out of memory error!", 0);
+}

@@ -11,6 +11,8 @@
 #include "Quillon400/MBCSCodesetConverter.h"
 #include "Quillon400/Trace.h"
 
+#include <algorithm>
+
 namespace {
 
 // Rows the client library fetches ahead, so that one-row fetches are served locally.
@@ -39,6 +41,7 @@ COracleStatement::~COracleStatement() {
         m_hpStatement = nullptr;
     }
     m_buffers.clear();
+    m_retiredRows.clear();
 }
 
 void COracleStatement::CheckError(sword status) {
@@ -54,30 +57,38 @@ void COracleStatement::Prepare(const SWCharString& sql) {
     CheckError(OracleClient::OCIAttrSet(m_hpStatement, OCI_HTYPE_STMT, &prefetchRows, 0,
                                         OCI_ATTR_PREFETCH_ROWS, m_pDatabase->m_hpError));
 
-    // A value refused for the text prepared before belongs to that text's execution.
-    m_refusedValues.clear();
-
     SSimpleBuffer text = MBCSCodesetConverter::TToExplicitCodeset(sql, MBCSCodesetConverter::CodesetUtf8);
     CheckError(OracleClient::OCIStmtPrepare(m_hpStatement, m_pDatabase->m_hpError, text.getData(),
                                             static_cast<ub4>(text.getNBytes()), OCI_NTV_SYNTAX, OCI_DEFAULT));
+
+    // The client has dropped the binds and defines of the text before: no buffer is pointed
+    // into any more, and a refusal of that text's values belongs to its execution.
+    m_boundPositions.clear();
+    m_definedPositions = 0;
+    m_retiredRows.clear();
+    m_refusals.clear();
 }
 
-void COracleStatement::ThrowOnRefusedValue() const {
-    if (m_refusedValues.empty())
-        return;
-    const auto& [position, refused] = *m_refusedValues.begin();
-    SWCharString message(u"The string value set for parameter ");
-    message << static_cast<int>(position) << u" was refused: it has " << static_cast<int>(refused.length)
-            << u" bytes, and its buffer of " << static_cast<int>(refused.room) << u" bytes holds at most "
-            << static_cast<int>(refused.room ? refused.room - 1 : 0)
-            << u" bytes and the terminating zero. Set a value that fits before executing.";
-    throw CDatabase::Error(message, 0);
+void COracleStatement::Refuse(std::uint16_t position, RefusalKind kind, const SWCharString& message) {
+    m_refusals[position] = Refusal{kind, message};
+}
+
+void COracleStatement::AcceptValue(std::uint16_t position) {
+    auto refusal = m_refusals.find(position);
+    if (refusal != m_refusals.end() && refusal->second.kind == RefusalKind::Value)
+        m_refusals.erase(refusal);
+}
+
+void COracleStatement::ThrowOnRefusal() const {
+    if (!m_refusals.empty())
+        throw CDatabase::Error(m_refusals.begin()->second.message, 0);
 }
 
 void COracleStatement::Execute() {
     Q_TRACE(0, "Prepared statement Execute");
-    // Executing now would store the value the position held before the refused one.
-    ThrowOnRefusedValue();
+    // Executing now would store a value other than the one set, or hand the client the
+    // address of a freed buffer.
+    ThrowOnRefusal();
 
     ub2 statementType = 0;
     CheckError(OracleClient::OCIAttrGet(m_hpStatement, OCI_HTYPE_STMT, &statementType, nullptr,
@@ -119,8 +130,34 @@ bool COracleStatement::QueryFlag() {
     return false;
 }
 
-void COracleStatement::ResetRow(std::uint16_t count) {
-    m_refusedValues.clear();
+void COracleStatement::RetireRow() {
+    if (m_definedPositions > 0)
+        m_retiredRows.push_back(RetiredRow{std::move(m_buffers), m_definedPositions});
     m_buffers.clear();
-    m_buffers.resize(count);
+    m_definedPositions = 0;
+
+    // A refused value or buffer belongs to the row that went; a stale bind stays until the
+    // position is bound again.
+    for (auto refusal = m_refusals.begin(); refusal != m_refusals.end();) {
+        if (refusal->second.kind == RefusalKind::StaleBind)
+            ++refusal;
+        else
+            refusal = m_refusals.erase(refusal);
+    }
+    for (std::uint16_t position : m_boundPositions) {
+        SWCharString message(u"Parameter ");
+        message << static_cast<int>(position)
+                << u" is bound to a buffer of a row that has been replaced (PredefineRow or DefineColumns)."
+                   u" Bind it again with BindParameter before executing.";
+        Refuse(position, RefusalKind::StaleBind, message);
+    }
+    m_boundPositions.clear();
+}
+
+void COracleStatement::FreeRetiredRows(std::size_t definedPositions) {
+    m_retiredRows.erase(std::remove_if(m_retiredRows.begin(), m_retiredRows.end(),
+                                       [definedPositions](const RetiredRow& row) {
+                                           return row.definedPositions <= definedPositions;
+                                       }),
+                        m_retiredRows.end());
 }

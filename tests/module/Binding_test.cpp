@@ -455,4 +455,105 @@ TEST_F(Binding, PreparingAgainDropsARefusalOfTheTextBefore) {
     EXPECT_EQ(statement->GetRowCount(), 0u);
 }
 
+// The error of an Execute refused because position is bound to a buffer that went.
+void ExpectStaleBindRefusal(CStatement& statement, std::uint16_t position) {
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        try {
+            statement.Execute();
+            ADD_FAILURE() << "executed with a bind into a freed buffer (attempt " << attempt << ")";
+        } catch (const CDatabase::Error& e) {
+            const std::string message = Utf8(e.m_message);
+            EXPECT_EQ(e.m_code, 0) << message;
+            EXPECT_NE(message.find("Parameter " + std::to_string(position) + " "), std::string::npos)
+                << message;
+        }
+    }
+}
+
+TEST_F(Binding, ExecutingAgainAfterTheRowWasReplacedNeedsEveryPositionBoundAgain) {
+    const std::string table = CreateTable("STALE", "ID NUMBER(5), S VARCHAR2(10)");
+    Run("INSERT INTO " + table + " (ID, S) VALUES (1, 'one')");
+    Run("INSERT INTO " + table + " (ID, S) VALUES (2, 'two')");
+    CStatementRef query = NewStatement();
+    query->Prepare(Wide("SELECT S FROM " + table + " WHERE ID = :1"));
+    const auto bindAndFetch = [&](std::int32_t id) {
+        query->PredefineRow(1);
+        query->BindParameter(1, CT_Integer, 0);
+        query->SetNumber(1, id, false);
+        query->Execute();
+        query->DefineColumns();
+        SWCharString text;
+        EXPECT_TRUE(query->FetchNext() && query->GetString(1, text));
+        return Utf8(text);
+    };
+    EXPECT_EQ(bindAndFetch(1), "one");
+    // DefineColumns freed the parameter buffer that :1 is bound to.
+    ExpectStaleBindRefusal(*query, 1);
+    EXPECT_EQ(bindAndFetch(2), "two");
+
+    // PredefineRow frees them too: a position left unbound in the new row is refused.
+    CStatementRef insert = NewStatement();
+    insert->Prepare(Wide("INSERT INTO " + table + " (ID, S) VALUES (:1, :2)"));
+    insert->PredefineRow(2);
+    insert->BindParameter(1, CT_Integer, 0);
+    insert->BindParameter(2, CT_String, 10);
+    insert->SetNumber(1, 3, false);
+    insert->SetString(2, SWCharString(u"three"), false);
+    insert->Execute();
+    insert->PredefineRow(2);
+    insert->BindParameter(1, CT_Integer, 0);
+    insert->SetNumber(1, 4, false);
+    ExpectStaleBindRefusal(*insert, 2);
+    insert->BindParameter(2, CT_String, 10);
+    insert->SetString(2, SWCharString(u"four"), false);
+    insert->Execute();
+
+    // Preparing again lets the client drop its binds: nothing stands in the way any more.
+    insert->PredefineRow(1);
+    insert->ExecuteDirect(Wide("DELETE FROM " + table + " WHERE ID = 1"));
+    EXPECT_EQ(insert->GetRowCount(), 1u);
+
+    CStatementRef rows = Query("SELECT ID, S FROM " + table + " ORDER BY ID");
+    std::vector<std::string> found;
+    while (rows->FetchNext()) {
+        std::int32_t id = 0;
+        SWCharString text;
+        rows->GetNumber(1, id);
+        rows->GetString(2, text);
+        found.push_back(std::to_string(id) + " " + Utf8(text));
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"2 two", "3 three", "4 four"}));
+}
+
+TEST_F(Binding, APositionWhoseBindingAgainFailedIsRefusedUntilItIsBound) {
+    REQUIRE_EMULATOR_CONTROL();
+    const std::string table = CreateTable("REBIND", "S VARCHAR2(100)");
+    CStatementRef insert = NewStatement();
+    insert->Prepare(Wide("INSERT INTO " + table + " (S) VALUES (:1)"));
+    insert->PredefineRow(1);
+    insert->BindParameter(1, CT_String, 5);
+    insert->SetString(1, SWCharString(u"short"), false);
+    insert->Execute();
+    // Bound again with a larger buffer, whose bind fails: the client still holds the address of
+    // the buffer that was given up.
+    ASSERT_EQ(EmulatorControl::get()->InjectFailure("OCIBindByName", 1, OCI_ERROR, 600), 0);
+    EXPECT_THROW(insert->BindParameter(1, CT_String, 100), CDatabase::Error);
+    EmulatorControl::get()->ClearFailures();
+    {
+        AssertCapture asserts;
+        insert->SetString(1, Wide(std::string(50, 'x')), false);
+    }
+    ExpectStaleBindRefusal(*insert, 1);
+    insert->BindParameter(1, CT_String, 100);
+    insert->SetString(1, Wide(std::string(50, 'x')), false);
+    insert->Execute();
+
+    CStatementRef rows = Query("SELECT S FROM " + table + " ORDER BY S");
+    std::vector<std::string> found;
+    SWCharString text;
+    while (rows->FetchNext() && rows->GetString(1, text))
+        found.push_back(Utf8(text));
+    EXPECT_EQ(found, (std::vector<std::string>{"short", std::string(50, 'x')}));
+}
+
 } // namespace
