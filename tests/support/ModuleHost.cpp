@@ -44,11 +44,19 @@ ModuleExports resolveExports(void* module) {
 
 } // namespace
 
-// A test that needs the module in a folder of its own (without the wrapping library that the
-// module finds beside itself) names its copy in DBWT_MODULE_PATH.
+namespace {
+std::string& ModuleCopy() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+void ModuleHost::useModuleCopy(const std::string& path) {
+    ModuleCopy() = path;
+}
+
 std::string ModuleHost::modulePath() {
-    const char* copy = std::getenv("DBWT_MODULE_PATH");
-    return copy && *copy ? copy : MODULE_PATH;
+    return ModuleCopy().empty() ? MODULE_PATH : ModuleCopy();
 }
 std::string ModuleHost::emulatorPath() {
     return EMULATOR_PATH;

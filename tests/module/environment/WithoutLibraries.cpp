@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace isolated_host;
@@ -16,7 +15,11 @@ using namespace isolated_host;
 namespace {
 
 // This process loads a copy of the module from a folder without the wrapping library beside it.
-const bool g_moduleAlone = setenv("DBWT_MODULE_PATH", MODULE_ALONE_PATH, 1) == 0;
+class ModuleAlone : public ::testing::Environment {
+public:
+    void SetUp() override { ModuleHost::useModuleCopy(MODULE_ALONE_PATH); }
+};
+::testing::Environment* const g_moduleAlone = ::testing::AddGlobalTestEnvironment(new ModuleAlone);
 
 const char* const LoadingClientTrace = "Loading Oracle libclntsh client library.";
 
@@ -26,7 +29,6 @@ std::string WrapperErrorText(const LoaderFailure& failure) {
 }
 
 TEST(EnvironmentWithoutLibraries, TerminateAnswersTrueWithoutInitialisation) {
-    ASSERT_TRUE(g_moduleAlone);
     const ModuleExports module = LoadModuleExports();
     EXPECT_TRUE(module.TerminateDBEnvironment());
 }
