@@ -14,7 +14,33 @@ using failing_allocator::NoMemory;
 
 namespace {
 
-class OutOfMemory : public StatementTest {};
+// Whether allocations go through the replacement at all: a memory checker (valgrind) puts its
+// own operator new in its place.
+bool AllocatorReplaced() {
+    NoMemory noMemory;
+    try {
+        // A call of the function itself, which the compiler may not leave out as it may a
+        // new-expression.
+        ::operator delete(::operator new(sizeof(int)));
+        return false;
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+}
+
+#define REQUIRE_FAILING_ALLOCATOR()                                                                          \
+    do {                                                                                                     \
+        if (!AllocatorReplaced())                                                                            \
+            GTEST_SKIP() << "operator new is not this executable's (a memory checker replaced it)";          \
+    } while (0)
+
+class OutOfMemory : public StatementTest {
+protected:
+    void SetUp() override {
+        REQUIRE_FAILING_ALLOCATOR();
+        StatementTest::SetUp();
+    }
+};
 
 // Runs operation with every allocation failing; answers what it threw, if anything.
 template <class Operation> std::string ThrownWithoutMemory(Operation operation) {
@@ -127,6 +153,7 @@ TEST_F(OutOfMemory, SettersThatConvertThrowTheModulesErrorAndStoreNothing) {
 }
 
 TEST(OutOfMemoryInitialisation, AFailedInitialisationWithoutMemoryStillAnswersAnError) {
+    REQUIRE_FAILING_ALLOCATOR();
     const ModuleExports& module = ModuleHost::instance().exports();
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
