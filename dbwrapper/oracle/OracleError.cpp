@@ -6,6 +6,8 @@
 #include "Quillon400/Trace.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -83,6 +85,30 @@ void CheckError(OCIError* errorHandle, sword status) {
     }
 }
 
+namespace {
+
+const char16_t* const OutOfMemoryText = u"Out of memory error!";
+
+thread_local std::optional<CDatabase::Error> t_outOfMemoryError;
+
+} // namespace
+
+void KeepOutOfMemoryErrorAtHand() noexcept {
+    if (t_outOfMemoryError)
+        return;
+    try {
+        t_outOfMemoryError.emplace(OutOfMemoryText, 0);
+    } catch (...) {
+        // Without memory now, the error is made when it is thrown, if it can be.
+    }
+}
+
 void ThrowOutOfMemory() {
-    throw CDatabase::Error(u"Out of memory error!", 0);
+    if (t_outOfMemoryError) {
+        // Moved into the exception: its text changes hands without being copied.
+        CDatabase::Error error = std::move(*t_outOfMemoryError);
+        t_outOfMemoryError.reset();
+        throw error;
+    }
+    throw CDatabase::Error(OutOfMemoryText, 0);
 }

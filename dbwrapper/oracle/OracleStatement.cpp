@@ -21,6 +21,7 @@ constexpr ub4 PrefetchRows = 1000;
 } // namespace
 
 COracleStatement::COracleStatement(COracleDatabase* database) : m_pDatabase(database) {
+    KeepOutOfMemoryErrorAtHand();
     sword rc = OracleClient::OCIHandleAlloc(
         m_pDatabase->m_hpEnvironment, reinterpret_cast<void**>(&m_hpStatement), OCI_HTYPE_STMT, 0, nullptr);
     try {

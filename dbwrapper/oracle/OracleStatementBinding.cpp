@@ -168,6 +168,7 @@ void COracleStatement::BindParameter(std::uint16_t position, ColumnType type, st
 }
 
 void COracleStatement::SetString(std::uint16_t position, const SWCharString& value, bool isNull) {
+    KeepOutOfMemoryErrorAtHand();
     SSimpleBuffer bytes;
     try {
         bytes = MBCSCodesetConverter::TToExplicitCodeset(value, MBCSCodesetConverter::CodesetUtf8);
@@ -186,6 +187,7 @@ void COracleStatement::SetString(std::uint16_t position, const SSimpleBuffer& va
         return;
     // Cutting a value would store wrong data; a value must leave room for the zero byte.
     if (!isNull && value.getNBytes() >= buffer->m_size) {
+        KeepOutOfMemoryErrorAtHand();
         try {
             Q_ASSERT_MSG(value.getNBytes() < buffer->m_size,
                          RefusedValueMessage(position, value.getNBytes(), buffer->m_size));
@@ -243,6 +245,7 @@ void COracleStatement::SetNumber(std::uint16_t position, double value, bool isNu
 }
 
 void COracleStatement::SetDateTime(std::uint16_t position, const SDateTime& value, bool isNull) {
+    KeepOutOfMemoryErrorAtHand();
     ValueBuffer* buffer = BufferWithData(position);
     if (!buffer)
         return;

@@ -47,6 +47,7 @@ SWCharString ShortLobWriteMessage(ub4 asked, ub4 written, bool clob) {
 } // namespace
 
 bool COracleStatement::ReadLob(std::uint16_t column, SSimpleBuffer& out, std::uint16_t lobType) {
+    KeepOutOfMemoryErrorAtHand();
     const std::uint16_t index = static_cast<std::uint16_t>(column - 1);
     Q_ASSERT(index < m_buffers.size());
     if (index >= m_buffers.size())
@@ -154,6 +155,7 @@ void COracleStatement::SetBlob(std::uint16_t position, const SSimpleBuffer& data
 void COracleStatement::SetClob(std::uint16_t position, const SWCharString& text) {
     if (text.isEmpty())
         return;
+    KeepOutOfMemoryErrorAtHand();
     SSimpleBuffer bytes;
     try {
         bytes = MBCSCodesetConverter::TToExplicitCodeset(text, MBCSCodesetConverter::CodesetUtf8);

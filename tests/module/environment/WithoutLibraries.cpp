@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Quillon400/SIArray.h"
+
 #include <string>
 
 using namespace isolated_host;
@@ -99,6 +101,53 @@ TEST(EnvironmentWithoutLibraries, TheWrappingLibraryIsTriedBeforeTheClient) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->m_message.toUtf8(), WrapperErrorText(wrapper));
     EXPECT_FALSE(trace.hasPart("liboracle")) << trace.describe();
+}
+
+// Everything that reaches the client before it is loaded answers a plain error instead of
+// calling an empty entry; so it does after a failed initialisation.
+void ExpectClientNeededErrors(CDatabase& db) {
+    const TestTarget& target = TestTarget::current();
+    const auto expectRefused = [](const char* what, const auto& operation) {
+        try {
+            operation();
+            ADD_FAILURE() << what << " did not throw";
+        } catch (const CDatabase::Error& e) {
+            EXPECT_EQ(e.m_code, 0) << what;
+            EXPECT_NE(e.m_message.toUtf8().find("InitializeDBEnvironment"), std::string::npos)
+                << what << ": " << e.m_message.toUtf8();
+        }
+    };
+    expectRefused("Connect",
+                  [&] { db.Connect(0, target.connectIdentifier, target.user, target.password, 0); });
+    expectRefused("CreateStatement", [&] { db.CreateStatement(); });
+    expectRefused("Commit", [&] { db.Commit(); });
+    expectRefused("Rollback", [&] { db.Rollback(); });
+    expectRefused("GetServerVersion", [&] { db.GetServerVersion(); });
+    expectRefused("GetTables", [&] {
+        SIArray<SWCharString> tables;
+        db.GetTables(u"%", tables);
+    });
+    EXPECT_NO_THROW(db.Disconnect());
+    EXPECT_TRUE(db.GetUserName().isEmpty());
+}
+
+TEST(EnvironmentWithoutLibraries, CallsThatNeedTheClientBeforeInitialisationAreErrors) {
+    const ModuleExports module = LoadModuleExports();
+    CDatabase* db = module.CreateDatabase();
+    ASSERT_TRUE(db);
+    ExpectClientNeededErrors(*db);
+    db->release();
+}
+
+TEST(EnvironmentWithoutLibraries, CallsThatNeedTheClientAfterAFailedInitialisationAreErrors) {
+    ASSERT_EQ(LoadedClient(), nullptr) << "a client library is loaded already";
+    const ModuleExports module = LoadModuleExports();
+    HostError error(module.InitializeDBEnvironment(false));
+    ASSERT_TRUE(error);
+    CDatabase* db = module.CreateDatabase();
+    ASSERT_TRUE(db);
+    ExpectClientNeededErrors(*db);
+    db->release();
 }
 
 } // namespace
