@@ -12,6 +12,7 @@
 #include "Quillon400/Trace.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -43,6 +44,15 @@ COracleStatement::~COracleStatement() {
     }
     m_buffers.clear();
     m_retiredRows.clear();
+}
+
+SSimpleBuffer COracleStatement::ClientBytes(const SWCharString& text) {
+    KeepOutOfMemoryErrorAtHand();
+    try {
+        return MBCSCodesetConverter::TToExplicitCodeset(text, MBCSCodesetConverter::CodesetUtf8);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory();
+    }
 }
 
 void COracleStatement::CheckError(sword status) {

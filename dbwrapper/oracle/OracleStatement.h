@@ -105,6 +105,9 @@ private:
     // 1), or null after an assertion when there is none.
     ValueBuffer* BufferWithData(std::uint16_t position);
     void CheckError(sword status);
+    // Text in the client codeset, as string values and CLOB contents travel; running out of
+    // memory is the module's error.
+    static SSimpleBuffer ClientBytes(const SWCharString& text);
     // Why the next Execute is refused because of a position: a value a setter could not store,
     // a buffer size the client cannot take, or a bind that still points at a freed buffer.
     enum class RefusalKind { Value, Buffer, StaleBind };

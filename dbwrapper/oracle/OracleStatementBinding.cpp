@@ -168,14 +168,7 @@ void COracleStatement::BindParameter(std::uint16_t position, ColumnType type, st
 }
 
 void COracleStatement::SetString(std::uint16_t position, const SWCharString& value, bool isNull) {
-    KeepOutOfMemoryErrorAtHand();
-    SSimpleBuffer bytes;
-    try {
-        bytes = MBCSCodesetConverter::TToExplicitCodeset(value, MBCSCodesetConverter::CodesetUtf8);
-    } catch (const std::bad_alloc&) {
-        ThrowOutOfMemory();
-    }
-    SetString(position, bytes, isNull);
+    SetString(position, ClientBytes(value), isNull);
 }
 
 void COracleStatement::SetString(std::uint16_t position, const SSimpleBuffer& value, bool isNull) {
