@@ -1,6 +1,6 @@
 // InitializeDBEnvironment in a process whose library search path holds neither the wrapping
-// library nor the Oracle client: the client is either loaded by the test beforehand, as a host
-// that ships it does, or missing altogether.
+// library nor the Oracle client, with the module in a folder of its own: the client is either loaded by the
+// test beforehand, as a host that ships it does, or missing altogether.
 #include "IsolatedHost.h"
 
 #include "AssertCapture.h"
@@ -15,6 +15,13 @@
 using namespace isolated_host;
 
 namespace {
+
+// This process loads a copy of the module from a folder without the wrapping library beside it.
+class ModuleAlone : public ::testing::Environment {
+public:
+    void SetUp() override { ModuleHost::useModuleCopy(MODULE_ALONE_PATH); }
+};
+::testing::Environment* const g_moduleAlone = ::testing::AddGlobalTestEnvironment(new ModuleAlone);
 
 const char* const LoadingClientTrace = "Loading Oracle libclntsh client library.";
 
