@@ -12,6 +12,7 @@
 #include "Quillon400/Trace.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -45,6 +46,15 @@ COracleStatement::~COracleStatement() {
     m_retiredRows.clear();
 }
 
+SSimpleBuffer COracleStatement::ClientBytes(const SWCharString& text) {
+    KeepOutOfMemoryErrorAtHand();
+    try {
+        return MBCSCodesetConverter::TToExplicitCodeset(text, MBCSCodesetConverter::CodesetUtf8);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory();
+    }
+}
+
 void COracleStatement::CheckError(sword status) {
     ::CheckError(m_pDatabase->m_hpError, status);
 }
@@ -64,7 +74,9 @@ void COracleStatement::Prepare(const SWCharString& sql) {
 
     // The client has dropped the binds and defines of the text before: no buffer is pointed
     // into any more, and a refusal of that text's values belongs to its execution.
-    m_boundPositions.clear();
+    m_clientBinds.clear();
+    for (ValueBuffer& buffer : m_buffers)
+        buffer.m_bound = false;
     m_definedPositions = 0;
     m_retiredRows.clear();
     m_refusals.clear();
@@ -85,11 +97,24 @@ void COracleStatement::ThrowOnRefusal() const {
         throw CDatabase::Error(m_refusals.begin()->second.message, 0);
 }
 
+void COracleStatement::ThrowOnStaleBind() const {
+    for (std::uint16_t position : m_clientBinds) {
+        if (position <= m_buffers.size() && m_buffers[position - 1].m_bound)
+            continue;
+        SWCharString message(u"Parameter ");
+        message << static_cast<int>(position)
+                << u" is not bound to a buffer of the current row: its row was replaced (PredefineRow or "
+                   u"DefineColumns) or binding it failed. Bind it with BindParameter before executing.";
+        throw CDatabase::Error(message, 0);
+    }
+}
+
 void COracleStatement::Execute() {
     Q_TRACE(0, "Prepared statement Execute");
     // Executing now would store a value other than the one set, or hand the client the
     // address of a freed buffer.
     ThrowOnRefusal();
+    ThrowOnStaleBind();
 
     ub2 statementType = 0;
     CheckError(OracleClient::OCIAttrGet(m_hpStatement, OCI_HTYPE_STMT, &statementType, nullptr,
@@ -137,22 +162,8 @@ void COracleStatement::RetireRow() {
     m_buffers.clear();
     m_definedPositions = 0;
 
-    // A refused value or buffer belongs to the row that went; a stale bind stays until the
-    // position is bound again.
-    for (auto refusal = m_refusals.begin(); refusal != m_refusals.end();) {
-        if (refusal->second.kind == RefusalKind::StaleBind)
-            ++refusal;
-        else
-            refusal = m_refusals.erase(refusal);
-    }
-    for (std::uint16_t position : m_boundPositions) {
-        SWCharString message(u"Parameter ");
-        message << static_cast<int>(position)
-                << u" is bound to a buffer of a row that has been replaced (PredefineRow or DefineColumns)."
-                   u" Bind it again with BindParameter before executing.";
-        Refuse(position, RefusalKind::StaleBind, message);
-    }
-    m_boundPositions.clear();
+    // A refused value or buffer size belongs to the row that went.
+    m_refusals.clear();
 }
 
 void COracleStatement::FreeRetiredRows(std::size_t definedPositions) {

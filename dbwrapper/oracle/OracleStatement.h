@@ -39,6 +39,7 @@ public:
         std::int16_t m_indicator = 0;             // OCI null indicator: -1 SQL NULL, 0 a value
         SAsciiString m_bindName;                  // placeholder name of a parameter; empty for columns
         OCILobLocator* m_pLobLocator = nullptr;   // owned LOB locator of a LOB column or parameter
+        bool m_bound = false;                     // the client's bind of its position points into it
 
         ValueBuffer() = default;
         ValueBuffer(const ValueBuffer&) = delete;
@@ -95,7 +96,7 @@ private:
 
     // Gives up the current row for a new one. Buffers that defines point into stay alive (as a
     // retired row) until every position is defined again, the text is prepared again or the
-    // handle goes; positions bound into the row are marked stale.
+    // handle goes; binds into the row go stale.
     void RetireRow();
     // Frees the retired rows whose defines have all been replaced by a row of definedPositions.
     void FreeRetiredRows(std::size_t definedPositions);
@@ -105,22 +106,29 @@ private:
     // 1), or null after an assertion when there is none.
     ValueBuffer* BufferWithData(std::uint16_t position);
     void CheckError(sword status);
+    // Text in the client codeset, as string values and CLOB contents travel; running out of
+    // memory is the module's error.
+    static SSimpleBuffer ClientBytes(const SWCharString& text);
     // Why the next Execute is refused because of a position: a value a setter could not store,
-    // a buffer size the client cannot take, or a bind that still points at a freed buffer.
-    enum class RefusalKind { Value, Buffer, StaleBind };
+    // or a buffer size the client cannot take.
+    enum class RefusalKind { Value, Buffer };
     void Refuse(std::uint16_t position, RefusalKind kind, const SWCharString& message);
     // A setter stored a value: a value refused at the position before no longer stands.
     void AcceptValue(std::uint16_t position);
     // Throws the refusal of the lowest position, if there is one.
     void ThrowOnRefusal() const;
+    // Throws when the client holds a bind of a position that does not point into the current
+    // row: executing would hand it the address of a freed buffer.
+    void ThrowOnStaleBind() const;
 
     COracleDatabase* m_pDatabase;
     OCIStmt* m_hpStatement = nullptr;
     std::vector<ValueBuffer> m_buffers; // position n at index n - 1
     // Positions of m_buffers that defines point into (1 to this count; 0 for a parameter row).
     std::size_t m_definedPositions = 0;
-    // Positions of m_buffers that binds of the prepared text point into.
-    std::set<std::uint16_t> m_boundPositions;
+    // Positions the client holds a bind of for the prepared text, whichever buffer it points
+    // into (recorded before the bind is made, so that none goes unnoticed).
+    std::set<std::uint16_t> m_clientBinds;
 
     // Rows given up while defines of the prepared text still point into them. A move of the
     // row keeps its buffers where they are, so the defines stay valid.

@@ -71,15 +71,6 @@ SWCharString OversizedBufferMessage(std::uint16_t position, std::uint64_t bytes)
     return message;
 }
 
-SWCharString StaleBindMessage(std::uint16_t position) {
-    SWCharString message(u"Parameter ");
-    message << static_cast<int>(position)
-            << u" is bound to a buffer that no longer exists (its row was replaced by PredefineRow or "
-               u"DefineColumns, or binding it again failed). Bind it again with BindParameter before "
-               u"executing.";
-    return message;
-}
-
 // The assertion message of a string value refused at a position.
 SWCharString RefusedValueMessage(std::uint16_t position, std::size_t length, std::uint32_t room) {
     SWCharString message(u"String value too long for parameter ");
@@ -124,24 +115,27 @@ void COracleStatement::BindParameter(std::uint16_t position, ColumnType type, st
     bindName.copyFrom(SWCharStringConv::ToString(position));
     buffer.m_bindName = bindName;
 
+    KeepOutOfMemoryErrorAtHand();
     const BindForm form = BindFormOf(type, size);
     if (!form.supported) {
         Q_ASSERT_MSG(0, u"Unsupported Oracle data type for binding.");
         return;
     }
-    if (!form.lob && form.bufferSize > static_cast<std::uint64_t>(MaxClientBufferBytes)) {
-        const SWCharString message = OversizedBufferMessage(position, form.bufferSize);
-        Q_ASSERT_MSG(form.bufferSize <= MaxClientBufferBytes, message);
-        Refuse(position, RefusalKind::Buffer, message);
-        return;
+    try {
+        if (!form.lob && form.bufferSize > static_cast<std::uint64_t>(MaxClientBufferBytes)) {
+            const SWCharString message = OversizedBufferMessage(position, form.bufferSize);
+            Q_ASSERT_MSG(form.bufferSize <= MaxClientBufferBytes, message);
+            Refuse(position, RefusalKind::Buffer, message);
+            return;
+        }
+        m_clientBinds.insert(position);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory();
     }
     // The buffer starts over, so a value refused before no longer stands in its way; until the
     // bind below succeeds, a bind made before may point at the data area it had.
-    auto refusal = m_refusals.find(position);
-    if (refusal != m_refusals.end() && refusal->second.kind != RefusalKind::StaleBind)
-        m_refusals.erase(refusal);
-    if (m_boundPositions.erase(position) > 0)
-        Refuse(position, RefusalKind::StaleBind, StaleBindMessage(position));
+    m_refusals.erase(position);
+    buffer.m_bound = false;
 
     OCIBind* bind = nullptr;
     const OraText* name = reinterpret_cast<const OraText*>(buffer.m_bindName.c_str());
@@ -163,19 +157,11 @@ void COracleStatement::BindParameter(std::uint16_t position, ColumnType type, st
             static_cast<sb4>(sizeof(OCILobLocator*)), buffer.m_dataType, &buffer.m_indicator, nullptr,
             nullptr, 0, nullptr, OCI_DEFAULT));
     }
-    m_boundPositions.insert(position);
-    m_refusals.erase(position);
+    buffer.m_bound = true;
 }
 
 void COracleStatement::SetString(std::uint16_t position, const SWCharString& value, bool isNull) {
-    KeepOutOfMemoryErrorAtHand();
-    SSimpleBuffer bytes;
-    try {
-        bytes = MBCSCodesetConverter::TToExplicitCodeset(value, MBCSCodesetConverter::CodesetUtf8);
-    } catch (const std::bad_alloc&) {
-        ThrowOutOfMemory();
-    }
-    SetString(position, bytes, isNull);
+    SetString(position, ClientBytes(value), isNull);
 }
 
 void COracleStatement::SetString(std::uint16_t position, const SSimpleBuffer& value, bool isNull) {

@@ -155,12 +155,5 @@ void COracleStatement::SetBlob(std::uint16_t position, const SSimpleBuffer& data
 void COracleStatement::SetClob(std::uint16_t position, const SWCharString& text) {
     if (text.isEmpty())
         return;
-    KeepOutOfMemoryErrorAtHand();
-    SSimpleBuffer bytes;
-    try {
-        bytes = MBCSCodesetConverter::TToExplicitCodeset(text, MBCSCodesetConverter::CodesetUtf8);
-    } catch (const std::bad_alloc&) {
-        ThrowOutOfMemory();
-    }
-    WriteLob(position, bytes, SQLT_CLOB);
+    WriteLob(position, ClientBytes(text), SQLT_CLOB);
 }

@@ -14,7 +14,8 @@
 COracleStatement::ValueBuffer::ValueBuffer(ValueBuffer&& other) noexcept
     : m_dataType(std::exchange(other.m_dataType, 0)), m_size(std::exchange(other.m_size, 0)),
       m_pData(std::move(other.m_pData)), m_indicator(std::exchange(other.m_indicator, 0)),
-      m_bindName(std::move(other.m_bindName)), m_pLobLocator(std::exchange(other.m_pLobLocator, nullptr)) {}
+      m_bindName(std::move(other.m_bindName)), m_pLobLocator(std::exchange(other.m_pLobLocator, nullptr)),
+      m_bound(std::exchange(other.m_bound, false)) {}
 
 COracleStatement::ValueBuffer::~ValueBuffer() {
     FreeLobLocator();
