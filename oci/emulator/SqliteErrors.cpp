@@ -1,5 +1,7 @@
 #include "SqliteErrors.h"
 
+#include "StorageErrors.h"
+
 #include "oci.h"
 #include "sql/Translator.h"
 
@@ -111,7 +113,7 @@ std::string UniqueIndexName(sqlite3* db, const std::string& columnList) {
 OraError FromMessage(sqlite3* db, int extended, const std::string& message, const std::string& schema,
                      unsigned short statementType) {
     OraError parsed;
-    if (ParseOraText(message, parsed))
+    if (ParseOraText(message, parsed) || StorageError(db, extended, schema, "", parsed))
         return parsed;
 
     switch (extended) {

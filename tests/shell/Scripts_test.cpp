@@ -193,12 +193,12 @@ const ScriptCase kCases[] = {
      0,
      {"abcdefghijklmnopqrstuvwxyz\n", "D\n-----\nabcde\n", u8"S\n----\nabc\u2026\n"},
      {}},
-    {"string_literal_failure_shows_no_assertion",
+    {"string_literal_in_the_select_list",
      {},
      {},
-     "SELECT 'abc' FROM DUAL;\n",
-     1,
-     {"ORA-00932", "a type the module cannot read"},
+     "SELECT 'abc' FROM DUAL;\nSELECT 'abc' X, N'd' FROM DUAL;\n",
+     0,
+     {"'abc'\n-----\nabc\n(1 row)", "X   | N'd'\n----+-----\nabc | d\n"},
      {"assertion", "ValueBuffer"}},
 
     // The catalogue and the dictionary.
