@@ -601,6 +601,13 @@ std::string HelpText() {
            "  \\quit [N], EXIT, QUIT          leave (also \\q, or the end of input)";
 }
 
+std::vector<std::string> CommandNames() {
+    std::vector<std::string> names;
+    for (const auto& handler : handlers())
+        names.push_back("\\" + handler.first);
+    return names; // the map keeps them sorted
+}
+
 void RunCommand(Session& session, const std::string& line) {
     CommandLine command = split(line);
     auto handler = handlers().find(command.name);

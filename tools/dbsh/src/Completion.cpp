@@ -1,5 +1,6 @@
 #include "Completion.h"
 
+#include "Commands.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -115,7 +116,9 @@ std::vector<std::string> CompletionCandidates(const std::string& lineBefore, con
             out.push_back("@" + name);
     } else if (wantsFileName(lineBefore)) {
         out = fileNames(word);
-    } else if (!lineStart || word.empty() || word[0] != '\\') {
+    } else if (lineStart && !word.empty() && word[0] == '\\') {
+        addMatching(out, CommandNames(), word);
+    } else {
         std::vector<std::string> keywords(std::begin(kKeywords), std::end(kKeywords));
         addMatching(out, keywords, word);
         if (!word.empty()) {

@@ -1,6 +1,6 @@
-// Completion: what the Tab key offers at the terminal: SQL keywords, the user's table names and
-// the column names of the tables (asked from the catalogue once per session, then kept), and
-// file names after @, \i, \ir, \o, \blob and \clob.
+// Completion: what the Tab key offers at the terminal: the backslash commands, SQL keywords, the
+// user's table names and the column names of the tables (asked from the catalogue once per
+// session, then kept), and file names after @, \i, \ir, \o, SPOOL, \blob and \clob.
 #pragma once
 
 #include <functional>

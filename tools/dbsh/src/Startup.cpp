@@ -30,8 +30,8 @@ Connection Start(const Options& options, std::FILE* info) {
 
     if (options.wrap)
         chooseWrapperTrace(options);
-    connection.module = std::make_unique<Module>(
-        options.module.empty() ? ModuleFile(libraries) : options.module);
+    connection.module =
+        std::make_unique<Module>(options.module.empty() ? ModuleFile(libraries) : options.module);
     connection.module->initialize(options.wrap);
 
     std::string database, password;
