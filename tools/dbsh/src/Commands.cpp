@@ -582,7 +582,7 @@ std::string HelpText() {
            "                                 bind variables; ON_ERROR_STOP, LONG, MAXWIDTH settings\n"
            "  \\i FILE, @FILE, \\ir FILE, @@FILE\n"
            "                                 run a script (@@, \\ir: beside the running script)\n"
-           "  \\o [FILE], SPOOL FILE|OFF       results to a file (SPOOL: also to the terminal)\n"
+           "  \\o [FILE], SPOOL FILE|OFF      results to a file (SPOOL: also to the terminal)\n"
            "  \\format table|csv|json         the output format\n"
            "  \\headers on|off, \\x [on|off]   header lines; one field per line\n"
            "  \\null [TEXT]                   how NULL is shown (default: empty)\n"
