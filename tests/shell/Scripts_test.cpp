@@ -207,7 +207,8 @@ const ScriptCase kCases[] = {
      {},
      "CREATE TABLE D (ID NUMBER(9,2) NOT NULL, NAME VARCHAR2(20 CHAR), CODE VARCHAR2(5 BYTE), TS TIMESTAMP, "
      "N "
-     "NUMBER, I INTEGER, DOC CLOB);\n\\d D\nDESCRIBE tester.d\ndesc NOPE\n",
+     "NUMBER, I INTEGER, DOC CLOB);\n\\d D\nDESCRIBE tester.d\ndesc NOPE\nCREATE TABLE \"My Table\" (\"a b\" "
+     "NUMBER(3));\nDESC \"My Table\"\n",
      1,
      {"Name | Null?    | Type\n"
       "-----+----------+------------------\n"
@@ -218,7 +219,7 @@ const ScriptCase kCases[] = {
       "N    |          | NUMBER\n"
       "I    |          | NUMBER(38)\n"
       "DOC  |          | CLOB\n",
-      "Name | Null?", "ERROR at stdin line 4: no table or view NOPE"},
+      "Name | Null?", "ERROR at stdin line 4: no table or view NOPE", "a b  |       | NUMBER(3)\n"},
      {}},
     {"gen_refuses_a_column_it_cannot_express",
      {},

@@ -133,14 +133,17 @@ std::pair<std::string, std::string> schemaAndTable(const std::string& written) {
 }
 
 void describe(Session& session, const CommandLine& command) {
-    if (!needsOneArgument(session, command, "TABLE"))
+    if (command.arguments.empty()) {
+        session.fail("usage: \\" + command.name + " TABLE");
         return;
-    auto [schema, table] = schemaAndTable(command.words[0]);
+    }
+    // The name as written: a quoted one may hold blanks.
+    auto [schema, table] = schemaAndTable(command.arguments);
     std::vector<DictionaryColumn> found;
     if (!session.attempt([&] { found = DescribeColumns(session.database(), schema, table); }))
         return;
     if (found.empty()) {
-        session.fail("no table or view " + command.words[0]);
+        session.fail("no table or view " + command.arguments);
         return;
     }
     std::vector<std::vector<Cell>> rows;

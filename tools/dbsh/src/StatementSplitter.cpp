@@ -51,20 +51,20 @@ std::string SqlPlusCommand(const std::string& trimmed) {
     if (words.empty())
         return {};
     std::string first = Upper(words[0]);
-    auto rest = [&] {
-        std::string text;
-        for (std::size_t w = 1; w < words.size(); ++w)
-            text += " " + words[w];
-        return text;
-    };
+    // The rest of the line as written (quoted file and table names keep their blanks).
+    std::string rest = trimmed.substr(words[0].size());
+    if (!rest.empty() && rest.back() == ';')
+        rest.pop_back();
+    rest = Trim(rest);
+    std::string arguments = rest.empty() ? "" : " " + rest;
     if (first == "EXIT" || first == "QUIT")
-        return "\\quit" + rest();
-    if ((first == "DESCRIBE" || first == "DESC") && words.size() == 2)
-        return "\\d" + rest();
-    if (first == "SPOOL" && words.size() == 2)
-        return "\\spool" + rest();
+        return "\\quit" + arguments;
+    if ((first == "DESCRIBE" || first == "DESC") && words.size() >= 2)
+        return "\\d" + arguments;
+    if (first == "SPOOL" && words.size() >= 2)
+        return "\\spool" + arguments;
     if (first == "WHENEVER" && words.size() >= 2 && EqualsNoCase(words[1], "SQLERROR"))
-        return "\\whenever" + rest();
+        return "\\whenever" + arguments;
     return {};
 }
 
