@@ -372,6 +372,7 @@ TEST(Lobs, PutWritesOnlyIntoColumnsOfItsKindAndOnlyFromRegularFiles) {
         {"\\clob put in.txt L C WHERE ID = 1", ""}, // a CLOB that holds text now
         {"\\blob put in.bin L C WHERE ID = 1", "L.C is not a BLOB column; nothing was written"},
         {"\\clob put in.txt L B WHERE ID = 1", "L.B is not a CLOB column; nothing was written"},
+        {"\\blob put in.bin \"L\" \"B\" WHERE ID = 1", ""}, // quoted names reach the SQL quoted
     };
     for (const Case& c : cases)
         run.input += std::string(c.command) + "\n";

@@ -26,7 +26,8 @@ struct LobTarget {
 LobTarget parseTarget(const std::vector<Argument>& words, std::size_t first, const std::string& arguments) {
     if (words.size() < first + 3)
         throw UsageError("give FILE TABLE COLUMN and the condition that selects the row");
-    LobTarget target{words[first].value, words[first + 1].value, words[first + 2].value, {}};
+    // The file name without its quotes; the table and column as written, for the SQL.
+    LobTarget target{words[first].value, words[first + 1].written, words[first + 2].written, {}};
     // The condition is the rest of the line as typed, after the first four words.
     std::string condition = Trim(arguments.substr(words[first + 2].end));
     if (StartsWithNoCase(condition, "WHERE ") || EqualsNoCase(condition, "WHERE"))

@@ -86,6 +86,7 @@ std::vector<Argument> SplitArguments(std::string_view text) {
         if (i >= text.size())
             return arguments;
         Argument argument;
+        std::size_t begin = i;
         char quote = text[i];
         if (quote == '"' || quote == '\'') {
             argument.quoted = true;
@@ -107,6 +108,7 @@ std::vector<Argument> SplitArguments(std::string_view text) {
                 argument.value.push_back(text[i++]);
         }
         argument.end = i;
+        argument.written = std::string(text.substr(begin, i - begin));
         arguments.push_back(std::move(argument));
     }
 }

@@ -28,6 +28,7 @@ std::vector<std::string> SplitWords(std::string_view text);
 // (which may hold blanks; a doubled quote inside stands for one).
 struct Argument {
     std::string value;   // without the quotes
+    std::string written; // as it stands in the line, quotes included
     std::size_t end = 0; // offset just past the argument in the line
     bool quoted = false;
 };
