@@ -352,7 +352,9 @@ TEST(Lobs, PutWritesOnlyIntoColumnsOfItsKindAndOnlyFromRegularFiles) {
     run.arguments = db.logon();
     run.workingDirectory = work.path();
     run.input = "CREATE TABLE L (ID NUMBER(9), V VARCHAR2(20), E VARCHAR2(20), C CLOB, B BLOB);\n"
-                "INSERT INTO L (ID, V) VALUES (1, 'keep');\n";
+                "INSERT INTO L (ID, V) VALUES (1, 'keep');\n"
+                "CREATE TABLE \"Mixed\" (ID NUMBER(9), \"Data\" BLOB);\n"
+                "INSERT INTO \"Mixed\" (ID) VALUES (1);\n";
     struct Case {
         const char* command;
         const char* error; // "" when it succeeds
@@ -372,14 +374,14 @@ TEST(Lobs, PutWritesOnlyIntoColumnsOfItsKindAndOnlyFromRegularFiles) {
         {"\\clob put in.txt L C WHERE ID = 1", ""}, // a CLOB that holds text now
         {"\\blob put in.bin L C WHERE ID = 1", "L.C is not a BLOB column; nothing was written"},
         {"\\clob put in.txt L B WHERE ID = 1", "L.B is not a CLOB column; nothing was written"},
-        {"\\blob put in.bin \"L\" \"B\" WHERE ID = 1", ""}, // quoted names reach the SQL quoted
+        {"\\blob put in.bin \"Mixed\" \"Data\" WHERE ID = 1", ""}, // quoted names reach the SQL quoted
     };
     for (const Case& c : cases)
         run.input += std::string(c.command) + "\n";
     run.input += "SELECT V, E FROM L;\n";
     ShellRun shell = RunShell(run);
     EXPECT_EQ(shell.exitCode, 1) << shell.output;
-    int line = 3;
+    int line = 5;
     for (const Case& c : cases) {
         std::string where = "ERROR at stdin line " + std::to_string(line++) + ": ";
         if (*c.error)
