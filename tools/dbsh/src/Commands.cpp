@@ -118,27 +118,13 @@ void columns(Session& session, const CommandLine& command) {
     session.printResult({"COLUMN_NAME", "TYPE", "SIZE"}, rows);
 }
 
-// [schema.]table as Oracle stores the names; the table's name alone when it is no such form.
-std::pair<std::string, std::string> schemaAndTable(const std::string& written) {
-    std::vector<SqlToken> tokens = TokenizeSql(written);
-    auto name = [](const SqlToken& token) {
-        return token.kind == SqlToken::QuotedIdentifier ? token.text : Upper(token.text);
-    };
-    if (tokens.size() == 3 && tokens[1].isSymbol('.') && tokens[0].kind != SqlToken::Symbol &&
-        tokens[2].kind != SqlToken::Symbol)
-        return {name(tokens[0]), name(tokens[2])};
-    if (tokens.size() == 1)
-        return {"", name(tokens[0])};
-    return {"", written};
-}
-
 void describe(Session& session, const CommandLine& command) {
     if (command.arguments.empty()) {
         session.fail("usage: \\" + command.name + " TABLE");
         return;
     }
     // The name as written: a quoted one may hold blanks.
-    auto [schema, table] = schemaAndTable(command.arguments);
+    auto [schema, table] = SchemaAndTable(command.arguments);
     std::vector<DictionaryColumn> found;
     if (!session.attempt([&] { found = DescribeColumns(session.database(), schema, table); }))
         return;

@@ -1,5 +1,6 @@
 #include "Dictionary.h"
 
+#include "SqlTokens.h"
 #include "Text.h"
 #include "ValueReader.h"
 
@@ -80,6 +81,21 @@ std::string StoredName(const std::string& written) {
     if (!written.empty() && written.front() == '"')
         return sqllexer::QuotedName(written);
     return sqllexer::WordName(written);
+}
+
+std::pair<std::string, std::string> SchemaAndTable(const std::string& written) {
+    std::vector<SqlToken> tokens = TokenizeSql(written);
+    auto name = [](const SqlToken& token) {
+        return token.kind == SqlToken::QuotedIdentifier ? token.text : Upper(token.text);
+    };
+    auto isName = [](const SqlToken& token) {
+        return token.kind == SqlToken::Word || token.kind == SqlToken::QuotedIdentifier;
+    };
+    if (tokens.size() == 3 && tokens[1].isSymbol('.') && isName(tokens[0]) && isName(tokens[2]))
+        return {name(tokens[0]), name(tokens[2])};
+    if (tokens.size() == 1 && isName(tokens[0]))
+        return {"", name(tokens[0])};
+    return {"", written};
 }
 
 std::vector<DictionaryColumn> DescribeColumns(CDatabase& database, const std::string& schema,

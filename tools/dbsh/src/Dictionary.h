@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dbsh {
@@ -38,5 +39,8 @@ std::string StoredUserName(CDatabase& database);
 
 // A name as Oracle stores it: unquoted upper-cased, "quoted" as written.
 std::string StoredName(const std::string& written);
+// [schema.]table as Oracle stores the names (no schema: empty); text of another form is taken
+// as the table's name as it stands.
+std::pair<std::string, std::string> SchemaAndTable(const std::string& written);
 
 } // namespace dbsh

@@ -1,5 +1,6 @@
 #include "LobTransfer.h"
 
+#include "Dictionary.h"
 #include "GenCommand.h"
 #include "Session.h"
 #include "Text.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -142,7 +144,7 @@ Value readRow(CDatabase& database, const LobTarget& target) {
 }
 
 // put writes only into a column of the command's LOB kind: the value shows the kind, and for a
-// NULL, which does not, the catalogue answers.
+// NULL, which does not, the data dictionary answers.
 void requireLobColumn(CDatabase& database, LobKind kind, const LobTarget& target, const Value& value) {
     ColumnKind wanted = kind == LobKind::Blob ? ColumnKind::Blob : ColumnKind::Clob;
     std::string what = target.table + "." + target.column + " is not a " + lobWord(kind) + " column";
@@ -151,15 +153,18 @@ void requireLobColumn(CDatabase& database, LobKind kind, const LobTarget& target
             throw CommandError(what + "; nothing was written");
         return;
     }
-    CDatabase::ColumnMap columns;
-    database.GetColumns(Wide(target.table), Wide(target.column), columns);
-    auto found = columns.find(SWCharStringCI(Wide(target.column)));
-    if (found == columns.end())
+    auto [schema, table] = SchemaAndTable(target.table);
+    std::string column = StoredName(target.column);
+    std::optional<std::string> type;
+    for (const DictionaryColumn& described : DescribeColumns(database, schema, table))
+        if (described.name == column)
+            type = described.type;
+    if (!type)
         throw CommandError(
             "cannot tell whether " + target.table + "." + target.column + " is a " + lobWord(kind) +
-            " column (it is NULL in that row, and the catalogue does not list it); nothing was "
-            "written");
-    if (found->second.m_type != (kind == LobKind::Blob ? CT_Blob : CT_Clob))
+            " column (it is NULL in that row, and the data dictionary does not list it); nothing "
+            "was written");
+    if (*type != lobWord(kind))
         throw CommandError(what + "; nothing was written");
 }
 
