@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,13 +151,45 @@ std::vector<std::string> PasswordHashes(const fs::path& database) {
     return hashes;
 }
 
+// The wrapping library opens its trace file once per process, when it is first loaded, so every
+// test of a process writes to one file (valgrind runs all of them in one process): each test takes
+// the lines added while it ran into a file of its own scratch folder.
+class ProxyTrace {
+public:
+    static ProxyTrace& instance() {
+        static ProxyTrace trace;
+        return trace;
+    }
+    std::uintmax_t size() const {
+        std::error_code error;
+        const std::uintmax_t bytes = fs::file_size(m_path, error);
+        return error ? 0 : bytes;
+    }
+    void copySince(std::uintmax_t mark, const fs::path& to) const {
+        const std::string lines = ReadWhole(m_path);
+        WriteWhole(to, mark < lines.size() ? lines.substr(mark) : std::string());
+    }
+
+private:
+    ProxyTrace()
+        : m_path(fs::temp_directory_path() / ("dbwt-secrets-proxy-" + std::to_string(getpid()) + ".jsonl")) {
+        fs::remove(m_path);
+        setenv("DBWRAPPERWRAPPER_TRACE", m_path.c_str(), 1);
+    }
+    ~ProxyTrace() {
+        std::error_code ignored;
+        fs::remove(m_path, ignored);
+    }
+    fs::path m_path;
+};
+
 class Secrets : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_EMULATOR_CONTROL(); // the files searched are the emulator's
         ModuleHost::instance();
         // The wrapping library reads its setting once, before its first proxy.
-        setenv("DBWRAPPERWRAPPER_TRACE", (scratch.produced() / "proxy.jsonl").c_str(), 1);
+        proxyMark = ProxyTrace::instance().size();
         std::unique_ptr<CDatabase::Error> error(
             ModuleHost::instance().exports().InitializeDBEnvironment(true));
         ASSERT_FALSE(error) << Describe(*error);
@@ -188,7 +221,16 @@ protected:
             errors << error << "\n";
     }
 
+    // The wrapping library's lines of this test, as produced/proxy.jsonl.
+    std::string ProxyLines() {
+        const fs::path file = scratch.produced() / "proxy.jsonl";
+        fs::remove(file);
+        ProxyTrace::instance().copySince(proxyMark, file);
+        return ReadWhole(file);
+    }
+
     Scratch scratch;
+    std::uintmax_t proxyMark = 0;
     fs::path database;
     SWCharString connect;
     std::ostringstream errors;
@@ -259,8 +301,9 @@ TEST_F(Secrets, NoTraceReportMessageProxyLineShellOutputOrDatabaseFileHoldsAPass
 #endif
 
     // The files really hold what was done: a search of empty files would prove nothing.
-    EXPECT_NE(ReadWhole(scratch.produced() / "proxy.jsonl").find("\"event\":\"connect\""), std::string::npos);
-    EXPECT_NE(ReadWhole(scratch.produced() / "proxy.jsonl").find("IDENTIFIED BY ***"), std::string::npos);
+    const std::string proxy = ProxyLines();
+    EXPECT_NE(proxy.find("\"event\":\"connect\""), std::string::npos);
+    EXPECT_NE(proxy.find("IDENTIFIED BY ***"), std::string::npos);
     EXPECT_NE(ReadWhole(scratch.produced() / "calllog.txt").find("OCILogon"), std::string::npos);
     EXPECT_GT(fs::file_size(database), 0u);
 
@@ -271,6 +314,99 @@ TEST_F(Secrets, NoTraceReportMessageProxyLineShellOutputOrDatabaseFileHoldsAPass
     EXPECT_GE(filesSearched, 7);
     std::printf("secrets: %d files searched for %zu passwords, %zu leaks\n", filesSearched,
                 logonSecrets.size() + sqlSecrets.size(), leaks.size());
+}
+
+// Account statements in the spellings Oracle accepts: comments of both kinds and every blank
+// between the words, quoted passwords, the hash of IDENTIFIED BY VALUES, the old password after
+// REPLACE. Each is prepared through the wrapping library with the module's tracing on; the
+// module's trace shows the text with exactly the passwords masked, and neither the trace nor the
+// proxy's lines hold any of them. Literals and comments that merely hold the words stay whole.
+TEST_F(Secrets, AccountStatementsInEverySpellingAreMaskedInEveryTrace) {
+    struct Case {
+        std::string sql;
+        std::string traced;
+        std::vector<std::string> secrets;
+    };
+    const std::string s1 = RandomWord("Hid", 11), s2 = RandomWord("Quo", 12), s3 = RandomWord("Lin", 13),
+                      s4 = RandomWord("Nbs", 14), s5 = RandomWord("Val", 15), s6 = RandomWord("New", 16),
+                      s7 = RandomWord("Old", 17), s8 = RandomWord("Blk", 18), s9 = RandomWord("Tab", 19),
+                      s10 = RandomWord("Odd", 20), s11 = RandomWord("Grt", 21);
+    const std::string nbsp = "\xC2\xA0";
+    const std::vector<Case> cases = {
+        {"CREATE USER BOB IDENTIFIED /* note */ BY " + s1,
+         "CREATE USER BOB IDENTIFIED /* note */ BY ***",
+         {s1}},
+        {"CREATE USER BOB IDENTIFIED BY\"" + s2 + "\"", "CREATE USER BOB IDENTIFIED BY***", {s2}},
+        {"ALTER USER BOB IDENTIFIED -- by whom\n BY " + s3 + " ACCOUNT UNLOCK",
+         "ALTER USER BOB IDENTIFIED -- by whom\n BY *** ACCOUNT UNLOCK",
+         {s3}},
+        {"ALTER USER BOB IDENTIFIED" + nbsp + "BY" + nbsp + s4,
+         "ALTER USER BOB IDENTIFIED" + nbsp + "BY" + nbsp + "***",
+         {s4}},
+        {"ALTER USER BOB IDENTIFIED BY VALUES 'S:" + s5 + "'",
+         "ALTER USER BOB IDENTIFIED BY VALUES ***",
+         {s5}},
+        {"ALTER USER BOB IDENTIFIED BY " + s6 + " REPLACE/**/" + s7,
+         "ALTER USER BOB IDENTIFIED BY *** REPLACE/**/***",
+         {s6, s7}},
+        {"alter user bob identified/*a*/by/*b*/\"" + s8 + " x\" replace \"" + s7 + "\";",
+         "alter user bob identified/*a*/by/*b*/*** replace ***;",
+         {s8, s7}},
+        {"ALTER USER BOB IDENTIFIED\tBY\r\n" + s9 + "\tDEFAULT TABLESPACE USERS",
+         "ALTER USER BOB IDENTIFIED\tBY\r\n***\tDEFAULT TABLESPACE USERS",
+         {s9}},
+        {"CREATE USER BOB IdEnTiFiEd By 12" + s10 + "-x", "CREATE USER BOB IdEnTiFiEd By ***", {s10}},
+        {"GRANT CONNECT TO BOB IDENTIFIED BY " + s11, "GRANT CONNECT TO BOB IDENTIFIED BY ***", {s11}},
+        {"ALTER USER BOB IDENTIFIED BY VALUES \"" + s5 + "\"",
+         "ALTER USER BOB IDENTIFIED BY VALUES ***",
+         {s5}},
+        {"CREATE USER \"\xF0\x9F\x98\x80\xC3\xA9\" IDENTIFIED BY " + s1 + " QUOTA 1M ON USERS",
+         "CREATE USER \"\xF0\x9F\x98\x80\xC3\xA9\" IDENTIFIED BY *** QUOTA 1M ON USERS",
+         {s1}},
+        // Nothing to mask: the words inside a literal or a comment, REPLACE elsewhere.
+        {"SELECT 1 FROM DUAL WHERE 'identified by secret' = 'x'",
+         "SELECT 1 FROM DUAL WHERE 'identified by secret' = 'x'",
+         {}},
+        {"SELECT q'[identified by it]' FROM DUAL -- identified by comment",
+         "SELECT q'[identified by it]' FROM DUAL -- identified by comment",
+         {}},
+        {"CREATE OR REPLACE VIEW V AS SELECT 1 X FROM DUAL",
+         "CREATE OR REPLACE VIEW V AS SELECT 1 X FROM DUAL",
+         {}},
+        {"ALTER USER BOB IDENTIFIED EXTERNALLY", "ALTER USER BOB IDENTIFIED EXTERNALLY", {}},
+    };
+    std::vector<std::string> secrets;
+    std::size_t masks = 0;
+    {
+        DatabasePtr db = Connect("OWNER", RandomWord("Own", 22));
+        ASSERT_TRUE(db) << errors.str();
+        TraceCapture traces;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.sql);
+            traces.clear();
+            try {
+                db->CreateStatement()->Prepare(Wide(c.sql));
+            } catch (const CDatabase::Error& e) {
+                errors << "Prepare: " << Describe(e) << "\n"; // searched like every other output
+            }
+            EXPECT_TRUE(traces.has("Prepare: SQL: " + c.traced)) << traces.describe();
+            secrets.insert(secrets.end(), c.secrets.begin(), c.secrets.end());
+            masks += c.secrets.size();
+            WriteWhole(scratch.produced() / "traces.txt", traces.describe());
+        }
+        WriteWhole(scratch.produced() / "errors.txt", errors.str());
+    }
+    const std::string proxy = ProxyLines();
+    std::size_t proxyMasks = 0;
+    for (std::size_t at = proxy.find("***"); at != std::string::npos; at = proxy.find("***", at + 3))
+        ++proxyMasks;
+    EXPECT_EQ(proxyMasks, masks) << proxy;
+    EXPECT_NE(proxy.find("identified by secret"), std::string::npos) << "a literal was cut: " << proxy;
+
+    int filesSearched = 0;
+    for (const Leak& leak : Search(scratch.produced(), {}, secrets, filesSearched))
+        ADD_FAILURE() << leak.file << " holds the password " << leak.secret << " (" << leak.form << ")";
+    EXPECT_GE(filesSearched, 3);
 }
 
 TEST_F(Secrets, AccountsAreKeptAsSaltedHashes) {

@@ -24,7 +24,15 @@ class Headers : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(Headers, NameWhatTheTextNames) {
     const HeaderCase& c = GetParam();
-    EXPECT_EQ(dbsh::ColumnHeaders(c.sql, c.columns), c.headers) << c.sql;
+    // The dictionary of this test knows T (three columns) and U (two); W is no table.
+    auto columnsOf = [](const dbsh::TableReference& table) -> std::vector<std::string> {
+        if (table.name == "T" && (table.schema.empty() || table.schema == "S"))
+            return {"ID", "NAME", "PRICE"};
+        if (table.name == "U")
+            return {"K", "V"};
+        return {};
+    };
+    EXPECT_EQ(dbsh::ColumnHeaders(c.sql, c.columns, columnsOf), c.headers) << c.sql;
 }
 
 const HeaderCase kHeaders[] = {
@@ -33,24 +41,38 @@ const HeaderCase kHeaders[] = {
     {"SELECT T.ID, S.T.NAME FROM T", 2, {"ID", "NAME"}},
     {"SELECT \"Mixed Case\" FROM T", 1, {"Mixed Case"}},
     {"SELECT COUNT(*) AS N, MAX(A) M FROM T", 2, {"N", "M"}},
-    {"SELECT COUNT(*), A + B FROM T", 2, {"1", "2"}},
+    // An expression is headed by its text, upper-cased outside quotes, without blanks.
+    {"SELECT count(*), a + b FROM T", 2, {"COUNT(*)", "A+B"}},
     {"SELECT 1 ONE, 'x' X, (A) PAREN FROM DUAL", 3, {"ONE", "X", "PAREN"}},
-    {"SELECT CASE WHEN A = 1 THEN 'a' ELSE 'b' END FROM T", 1, {"1"}},
+    {"SELECT CASE WHEN a = 1 THEN 'a' ELSE 'b' END FROM T", 1, {"CASEWHENA=1THEN'a'ELSE'b'END"}},
     {"SELECT CASE WHEN A = 1 THEN 'a' ELSE 'b' END KIND FROM T", 1, {"KIND"}},
-    {"SELECT NVL(A, 0) FROM T", 1, {"1"}},
+    {"SELECT nvl(a, 0) FROM T", 1, {"NVL(A,0)"}},
     {"SELECT DISTINCT A, B FROM T", 2, {"A", "B"}},
     {"SELECT /*+ hint */ A FROM T", 1, {"A"}},
-    {"SELECT A, SUBSTR(B, 1, 2) FROM T", 2, {"A", "2"}},
+    {"SELECT A, SUBSTR(B, 1, 2) FROM T", 2, {"A", "SUBSTR(B,1,2)"}},
     {"SELECT A FROM T UNION SELECT B FROM U", 1, {"A"}},
     {"(SELECT A FROM T)", 1, {"A"}},
-    {"SELECT NULL FROM DUAL", 1, {"1"}},
+    {"SELECT NULL FROM DUAL", 1, {"NULL"}},
     {"SELECT 'a,b' C FROM DUAL", 1, {"C"}},
-    // The text does not show how many columns there are: numbers throughout.
-    {"SELECT * FROM T", 3, {"1", "2", "3"}},
-    {"SELECT T.*, A FROM T", 4, {"1", "2", "3", "4"}},
-    {"WITH W AS (SELECT 1 A FROM DUAL) SELECT A FROM W", 1, {"1"}},
+    {"SELECT 'Mixed' FROM DUAL", 1, {"'Mixed'"}},
+    {"SELECT \"T\".\"x\" || 'y' FROM T", 1, {"\"T\".\"x\"||'y'"}},
+    {"WITH W AS (SELECT 1 A FROM DUAL) SELECT A FROM W", 1, {"A"}},
+    // "*" and "T.*": the names and their order from the dictionary.
+    {"SELECT * FROM T", 3, {"ID", "NAME", "PRICE"}},
+    {"select * from s.t", 3, {"ID", "NAME", "PRICE"}},
+    {"SELECT T.*, A FROM T", 4, {"ID", "NAME", "PRICE", "A"}},
+    {"SELECT X.*, 1 N FROM T X", 4, {"ID", "NAME", "PRICE", "N"}},
+    {"SELECT * FROM T, U WHERE T.ID = U.K", 5, {"ID", "NAME", "PRICE", "K", "V"}},
+    {"SELECT U.*, T.ID FROM T JOIN U ON T.ID = U.K", 3, {"K", "V", "ID"}},
+    {"SELECT * FROM T A LEFT OUTER JOIN U B ON (A.ID = B.K) ORDER BY 1",
+     5,
+     {"ID", "NAME", "PRICE", "K", "V"}},
+    // Where the dictionary does not answer, numbers throughout.
+    {"SELECT * FROM W", 2, {"1", "2"}},
+    {"SELECT * FROM (SELECT 1 A FROM DUAL)", 1, {"1"}},
     // A list that does not match the result's count is not trusted.
     {"SELECT A, B FROM T", 3, {"1", "2", "3"}},
+    {"SELECT * FROM T", 4, {"1", "2", "3", "4"}},
 };
 
 // Named by position: the default name would print the bytes of the case, which differ

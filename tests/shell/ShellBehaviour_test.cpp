@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include <sys/stat.h>
@@ -307,7 +309,7 @@ TEST(Output, CsvKeepsStandardOutputForData) {
                 "SELECT ID, T FROM C ORDER BY ID;\n";
     ShellRun shell = RunShell(run);
     EXPECT_EQ(shell.exitCode, 0) << shell.output;
-    EXPECT_EQ(shell.out, "ID,T\n1,plain\n2,\"a,b\"\n3,NULL\n4,\"say \"\"hi\"\"\"\n5,\"NULL\"\n");
+    EXPECT_EQ(shell.out, "ID,T\n1,plain\n2,\"a,b\"\n3,\n4,\"say \"\"hi\"\"\"\n5,NULL\n");
     EXPECT_TRUE(contains(shell.err, "1 row inserted.")) << shell.err;
 }
 
@@ -337,6 +339,119 @@ TEST(Lobs, FilesComeBackByteForByte) {
     EXPECT_TRUE(contains(shell.output, "latin1.txt is not UTF-8 text")) << shell.output;
     EXPECT_TRUE(ReadWholeFile(work.file("out.bin")) == bytes) << "the BLOB file differs";
     EXPECT_EQ(ReadWholeFile(work.file("out.txt")), text);
+}
+
+TEST(Lobs, PutWritesOnlyIntoColumnsOfItsKindAndOnlyFromRegularFiles) {
+    FreshDatabase db;
+    ScratchFolder work;
+    WriteWholeFile(work.file("in.bin"), std::string("\x00\x01\x02", 3));
+    WriteWholeFile(work.file("in.txt"), "text\n");
+    WriteWholeFile(work.file("my file.bin"), "spaced");
+    ShellInvocation run;
+    run.environment = db.environment();
+    run.arguments = db.logon();
+    run.workingDirectory = work.path();
+    run.input = "CREATE TABLE L (ID NUMBER(9), V VARCHAR2(20), E VARCHAR2(20), C CLOB, B BLOB);\n"
+                "INSERT INTO L (ID, V) VALUES (1, 'keep');\n"
+                "CREATE TABLE \"Mixed\" (ID NUMBER(9), \"Data\" BLOB);\n"
+                "INSERT INTO \"Mixed\" (ID) VALUES (1);\n";
+    struct Case {
+        const char* command;
+        const char* error; // "" when it succeeds
+    };
+    const Case cases[] = {
+        {"\\blob put in.bin L V WHERE ID = 1", "L.V is not a BLOB column; nothing was written"},
+        {"\\clob put in.txt L V WHERE ID = 1", "L.V is not a CLOB column; nothing was written"},
+        {"\\blob put in.bin L E WHERE ID = 1", "L.E is not a BLOB column; nothing was written"}, // NULL text
+        {"\\clob put in.txt L B WHERE ID = 1", "L.B is not a CLOB column; nothing was written"}, // NULL BLOB
+        {"\\blob put in.bin L C WHERE ID = 1", "L.C is not a BLOB column; nothing was written"}, // NULL CLOB
+        {"\\blob put . L B WHERE ID = 1", "cannot read the file .: not a regular file"},
+        {"\\blob put /dev/null L B WHERE ID = 1", "cannot read the file /dev/null: not a regular file"},
+        {"\\blob put \"my file.bin\" L B WHERE ID = 1", ""},
+        {"\\clob put 'in.txt' L C WHERE ID = 1", ""},
+        {"\\blob get 'copy of it.bin' L B WHERE ID = 1", ""},
+        {"\\blob put in.bin L B WHERE ID = 1", ""},
+        {"\\clob put in.txt L C WHERE ID = 1", ""}, // a CLOB that holds text now
+        {"\\blob put in.bin L C WHERE ID = 1", "L.C is not a BLOB column; nothing was written"},
+        {"\\clob put in.txt L B WHERE ID = 1", "L.B is not a CLOB column; nothing was written"},
+        {"\\blob put in.bin \"Mixed\" \"Data\" WHERE ID = 1", ""}, // quoted names reach the SQL quoted
+    };
+    for (const Case& c : cases)
+        run.input += std::string(c.command) + "\n";
+    run.input += "SELECT V, E FROM L;\n";
+    ShellRun shell = RunShell(run);
+    EXPECT_EQ(shell.exitCode, 1) << shell.output;
+    int line = 5;
+    for (const Case& c : cases) {
+        std::string where = "ERROR at stdin line " + std::to_string(line++) + ": ";
+        if (*c.error)
+            EXPECT_TRUE(contains(shell.output, where + c.error))
+                << "missing [" << where + c.error << "] in:\n"
+                << shell.output;
+        else
+            EXPECT_FALSE(contains(shell.output, where)) << c.command << ":\n" << shell.output;
+    }
+    EXPECT_TRUE(contains(shell.output, "V    | E\n-----+--\nkeep | \n"))
+        << "the text columns are as they were:\n"
+        << shell.output;
+    EXPECT_EQ(ReadWholeFile(work.file("copy of it.bin")), "spaced");
+}
+
+TEST(Lobs, AGetThatFailsPartWayLeavesTheFileAsItWas) {
+    FreshDatabase db;
+    ScratchFolder work;
+    WriteWholeFile(work.file("big.bin"), std::string(200000, 'x'));
+    ShellInvocation run;
+    run.environment = db.environment();
+    run.arguments = db.logon();
+    run.workingDirectory = work.path();
+    run.input = "CREATE TABLE L (ID NUMBER(9), B BLOB);\nINSERT INTO L (ID) VALUES (1);\n"
+                "\\blob put big.bin L B WHERE ID = 1\n";
+    ASSERT_EQ(RunShell(run).exitCode, 0);
+
+    WriteWholeFile(work.file("old.bin"), "the old content");
+    ASSERT_GT(std::filesystem::file_size(db.file()), 200000u) << "the limit below must not stop the database";
+    run.fileSizeLimit = 100000; // the copy fails after 100000 bytes
+    run.input = "\\blob get old.bin L B WHERE ID = 1\n";
+    ShellRun failed = RunShell(run);
+    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_TRUE(contains(failed.output, "ERROR at stdin line 1: cannot write the file old.bin"))
+        << failed.output;
+    EXPECT_EQ(ReadWholeFile(work.file("old.bin")), "the old content");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"big.bin", "old.bin"})) << "no temporary file stays behind";
+
+    run.fileSizeLimit = 0;
+    chmod(work.file("old.bin").c_str(), 0640);
+    ShellRun copied = RunShell(run);
+    EXPECT_EQ(copied.exitCode, 0) << copied.output;
+    EXPECT_EQ(ReadWholeFile(work.file("old.bin")), std::string(200000, 'x'));
+    struct stat info {};
+    ASSERT_EQ(stat(work.file("old.bin").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "the file keeps its mode";
+}
+
+TEST(DataFolder, IsMadeForTheUserAloneAndAFolderOthersCanWriteIsReported) {
+    DemoHome home;
+    ShellInvocation run;
+    run.environment = home.environment();
+    run.input = "\\user\n";
+    ShellRun made = RunShell(run);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    struct stat info {};
+    ASSERT_EQ(stat(home.demoFolder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_FALSE(contains(made.output, "warning")) << made.output;
+
+    ASSERT_EQ(chmod(home.demoFolder().c_str(), 0777), 0);
+    ShellRun reported = RunShell(run);
+    EXPECT_EQ(reported.exitCode, 0) << reported.output;
+    EXPECT_TRUE(contains(reported.output, "dbsh: warning: others can write into the data folder " +
+                                              home.demoFolder() + " (mode 0777)"))
+        << reported.output;
 }
 
 } // namespace

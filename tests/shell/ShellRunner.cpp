@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +110,12 @@ ShellRun RunShell(const ShellInvocation& invocation) {
         dup2(invocation.separateStreams ? errPipe[1] : outPipe[1], STDERR_FILENO);
         if (!invocation.workingDirectory.empty() && chdir(invocation.workingDirectory.c_str()) != 0)
             _exit(126);
+        if (invocation.fileSizeLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the program
+            rlimit limit{static_cast<rlim_t>(invocation.fileSizeLimit),
+                         static_cast<rlim_t>(invocation.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         for (const std::string& name : invocation.unset)
             unsetenv(name.c_str());
         for (const auto& [name, value] : invocation.environment)

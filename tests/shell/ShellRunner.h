@@ -21,6 +21,7 @@ struct ShellInvocation {
     std::vector<std::string> unset = {"DBSH_PASSWORD", "DBWRAPPERWRAPPER_TRACE"};
     std::string workingDirectory;
     bool separateStreams = false;
+    long fileSizeLimit = 0; // bytes a file written may grow to (RLIMIT_FSIZE); 0: no limit
 };
 
 ShellRun RunShell(const ShellInvocation& invocation);

@@ -12,7 +12,8 @@ namespace {
 using dbsh::InputUnit;
 using dbsh::StatementSplitter;
 
-// "S:<text>" for a statement, "C:<text>" for a command, in order, after the whole input.
+// "S:<text>" for a statement, "C:<text>" for a command, "R:" for a rerun, "M:" for a command
+// inside a statement, "D:" for a dropped statement, in order, after the whole input.
 std::vector<std::string> split(const std::string& input) {
     StatementSplitter splitter;
     std::vector<InputUnit> units;
@@ -23,7 +24,7 @@ std::vector<std::string> split(const std::string& input) {
     splitter.finish(units);
     std::vector<std::string> result;
     for (const InputUnit& unit : units)
-        result.push_back((unit.kind == InputUnit::Sql ? "S:" : "C:") + unit.text);
+        result.push_back(std::string(1, "SCRMD"[unit.kind]) + ":" + unit.text);
     return result;
 }
 
@@ -66,9 +67,24 @@ const SplitCase kCases[] = {
     {"empty statements dropped", ";;\n;\n", {}},
     {"unterminated at end runs", "SELECT 1 FROM DUAL", {"S:SELECT 1 FROM DUAL"}},
     {"command", "\\tables\n", {"C:\\tables"}},
-    {"command keeps pending statement",
+    {"command inside a statement is refused, the statement stays",
      "SELECT 1\n\\timing on\nFROM DUAL;\n",
-     {"C:\\timing on", "S:SELECT 1\nFROM DUAL"}},
+     {"M:\\timing on", "S:SELECT 1\nFROM DUAL"}},
+    {"backslash g runs the statement", "SELECT 1\nFROM DUAL\n\\g\n", {"S:SELECT 1\nFROM DUAL"}},
+    {"backslash r drops it", "SELECT 1\n\\r\nSELECT 2 FROM DUAL;\n", {"D:\\r", "S:SELECT 2 FROM DUAL"}},
+    {"quit inside a statement", "SELECT 1\n\\q\n", {"C:\\q", "S:SELECT 1"}},
+    {"slash alone runs the last again",
+     "/\nSELECT 1 FROM DUAL;\n/\n",
+     {"R:/", "S:SELECT 1 FROM DUAL", "R:/"}},
+    {"exit and quit", "exit\nQUIT;\nexit 3\n", {"C:\\quit", "C:\\quit", "C:\\quit 3"}},
+    {"exit inside a statement is text", "SELECT 1 AS\nexit FROM DUAL;\n", {"S:SELECT 1 AS\nexit FROM DUAL"}},
+    {"at file", "@setup.sql\n@@ more.sql;\n", {"C:\\i setup.sql", "C:\\ir more.sql"}},
+    {"describe spool whenever",
+     "DESC T\ndescribe s.t;\nSPOOL out.txt\nspool off\nWHENEVER SQLERROR EXIT 2 ROLLBACK\n",
+     {"C:\\d T", "C:\\d s.t", "C:\\spool out.txt", "C:\\spool off", "C:\\whenever SQLERROR EXIT 2 ROLLBACK"}},
+    {"quoted names keep their blanks",
+     "SPOOL \"my  file.txt\"\nDESC \"My Table\";\n",
+     {"C:\\spool \"my  file.txt\"", "C:\\d \"My Table\""}},
     {"backslash inside literal is text",
      "SELECT 'x\n\\tables\n' FROM DUAL;\n",
      {"S:SELECT 'x\n\\tables\n' FROM DUAL"}},
@@ -113,6 +129,24 @@ TEST(StatementSplitter, NumbersLinesFromOne) {
     EXPECT_EQ(units[0].line, 2);
     EXPECT_EQ(units[1].line, 4);
     EXPECT_EQ(units[2].line, 5);
+}
+
+TEST(StatementSplitter, AStatementStartsAtItsFirstTokenNotAtTheCommentsBeforeIt) {
+    StatementSplitter splitter;
+    std::vector<InputUnit> units;
+    for (const char* line : {"SELECT 1 FROM DUAL; -- trailing", "-- a comment", "/* and", "more */", "",
+                             "  SELECT 2", "FROM DUAL;"})
+        splitter.addLine(line, units);
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[1].line, 6);
+    splitter.addLine("-- lead", units);
+    splitter.addLine("DELETE FROM T", units);
+    EXPECT_TRUE(splitter.inStatement());
+    EXPECT_EQ(splitter.pendingLine(), 9);
+    splitter.discard();
+    EXPECT_FALSE(splitter.inStatement());
+    splitter.finish(units);
+    EXPECT_EQ(units.size(), 2u) << "a dropped statement is not handed out";
 }
 
 } // namespace

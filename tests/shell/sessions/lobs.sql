@@ -1,5 +1,6 @@
 -- BLOB and CLOB values between files and rows, NULL and empty LOBs, and the mistakes the
 -- LOB commands refuse.
+\null (null)
 CREATE TABLE DOCS (ID NUMBER(38) NOT NULL, BODY CLOB, DATA BLOB);
 INSERT INTO DOCS (ID) VALUES (1);
 INSERT INTO DOCS (ID, BODY, DATA) VALUES (2, EMPTY_CLOB(), EMPTY_BLOB());

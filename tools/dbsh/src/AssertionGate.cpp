@@ -23,7 +23,9 @@ void AssertionGate::handle(const char* file, int line, const char* condition, co
     auto& gate = *static_cast<AssertionGate*>(context);
     ++gate.m_reports;
     bool probing = gate.m_probing > 0;
-    if (probing && !gate.m_showProbes)
+    if (!probing && message && std::strstr(message, "Unsupported Oracle data type"))
+        gate.m_unsupportedAt = gate.m_reports;
+    if (!gate.m_showProbes)
         return;
     const char* base = file ? std::strrchr(file, '/') : nullptr;
     std::fflush(stdout);

@@ -1,8 +1,9 @@
 // AssertionGate: the shell's handler of the assertion reports of the support library (shared
 // with the module). Reading a value means trying the getters in turn, and every getter that
 // does not fit the column reports an assertion; those reports are expected, so the gate counts
-// them and keeps them from the user (they are shown, marked, while tracing is on). Any other
-// report goes to standard error as one line.
+// them and keeps them from the user (they are shown, marked, while tracing is on). Other reports
+// are the module's internals too: they are shown, as one line on standard error, only while
+// tracing is on; the shell reports the failure they come with in words.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,9 @@ public:
 
     // Reports seen since the process started.
     std::size_t reportCount() const { return m_reports; }
+    // True when one of the reports after the first count reports was the module's refusal of a
+    // column's data type.
+    bool unsupportedTypeSince(std::size_t count) const { return m_unsupportedAt > count; }
 
     // While one lives, reports are expected (probing) and not shown.
     class Probe {
@@ -44,6 +48,7 @@ private:
     static void handle(const char* file, int line, const char* condition, const char* message, void* context);
 
     std::size_t m_reports = 0;
+    std::size_t m_unsupportedAt = 0; // the number of the last such report (1-based), 0 for none
     int m_probing = 0;
     bool m_showProbes = false;
     std::FILE* m_stream = stderr;

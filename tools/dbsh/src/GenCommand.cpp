@@ -213,6 +213,16 @@ SWCharString W(const std::string& text) {
     return Wide(text);
 }
 
+// The catalogue reports a column the layer has no type for as CT_Invalid: the generator would
+// write an empty type there, so the request is refused.
+ColumnType expressible(ColumnType type, const std::string& table, const std::string& column) {
+    if (ColumnTypeName(type) == "Invalid")
+        throw CommandError("the column " + table + "." + column +
+                           " is of a type the layer cannot express; \\gen cannot build it (\\d " + table +
+                           " shows its Oracle type)");
+    return type;
+}
+
 // Types for the columns that were given without one, from the catalogue.
 std::vector<CSQLGenerator::SQLColumnInfo> describe(const std::vector<GenColumn>& columns,
                                                    const std::string& table, CDatabase* catalogue) {
@@ -236,7 +246,7 @@ std::vector<CSQLGenerator::SQLColumnInfo> describe(const std::vector<GenColumn>&
             if (found == known->end())
                 throw CommandError("give the type of column " + c.name + ": the table " + table +
                                    " has no such column");
-            info.m_type = found->second.m_type;
+            info.m_type = expressible(found->second.m_type, table, c.name);
             if (info.m_size == 0 && (info.m_type == CT_String || info.m_type == CT_WideString ||
                                      info.m_type == CT_NarrowString || info.m_type == CT_String32))
                 info.m_size = static_cast<std::uint32_t>(found->second.m_size);
@@ -260,7 +270,7 @@ std::vector<CSQLGenerator::SQLColumnInfo> tableColumns(const GenRequest& request
     for (const auto& [name, info] : known) {
         CSQLGenerator::SQLColumnInfo column;
         column.m_name = name.str();
-        column.m_type = info.m_type;
+        column.m_type = expressible(info.m_type, request.table, Utf8(name.str()));
         bool sized = info.m_type == CT_String || info.m_type == CT_WideString ||
                      info.m_type == CT_NarrowString || info.m_type == CT_String32;
         column.m_size = sized ? static_cast<std::uint32_t>(info.m_size) : 0;

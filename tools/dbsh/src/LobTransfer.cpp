@@ -1,13 +1,21 @@
 #include "LobTransfer.h"
 
+#include "Dictionary.h"
 #include "GenCommand.h"
 #include "Session.h"
 #include "Text.h"
 #include "ValueReader.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dbsh {
 
@@ -17,16 +25,13 @@ struct LobTarget {
     std::string file, table, column, condition;
 };
 
-LobTarget parseTarget(const std::vector<std::string>& words, std::size_t first,
-                      const std::string& arguments) {
+LobTarget parseTarget(const std::vector<Argument>& words, std::size_t first, const std::string& arguments) {
     if (words.size() < first + 3)
         throw UsageError("give FILE TABLE COLUMN and the condition that selects the row");
-    LobTarget target{words[first], words[first + 1], words[first + 2], {}};
+    // The file name without its quotes; the table and column as written, for the SQL.
+    LobTarget target{words[first].value, words[first + 1].written, words[first + 2].written, {}};
     // The condition is the rest of the line as typed, after the first four words.
-    std::size_t at = 0;
-    for (std::size_t w = 0; w < first + 3; ++w)
-        at = arguments.find(words[w], at) + words[w].size();
-    std::string condition = Trim(arguments.substr(at));
+    std::string condition = Trim(arguments.substr(words[first + 2].end));
     if (StartsWithNoCase(condition, "WHERE ") || EqualsNoCase(condition, "WHERE"))
         condition = Trim(condition.substr(5));
     target.condition = condition;
@@ -42,6 +47,11 @@ const char* lobWord(LobKind kind) {
 }
 
 std::string readFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        throw CommandError("cannot read the file " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        throw CommandError("cannot read the file " + path + ": not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw CommandError("cannot read the file " + path);
@@ -52,14 +62,62 @@ std::string readFile(const std::string& path) {
     return content.str();
 }
 
+// Removes the temporary file unless it was renamed into place.
+struct TemporaryFile {
+    std::string path;
+    int descriptor = -1;
+    bool kept = false;
+    ~TemporaryFile() {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        if (!kept && !path.empty())
+            ::unlink(path.c_str());
+    }
+};
+
+// The file is written beside the target and renamed over it only when complete, so that a failure
+// part-way leaves an existing file as it was. The file keeps the mode of the one it replaces.
 void writeFile(const std::string& path, const void* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw CommandError("cannot write the file " + path);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    if (!out)
-        throw CommandError("cannot write the file " + path);
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    TemporaryFile temporary;
+    temporary.path = folder + "/." + target.filename().string() + ".dbsh-XXXXXX";
+    temporary.descriptor = ::mkstemp(temporary.path.data());
+    if (temporary.descriptor < 0) {
+        temporary.path.clear();
+        throw CommandError("cannot write the file " + path + ": " + std::strerror(errno));
+    }
+    struct stat existing {};
+    mode_t mode = 0666;
+    if (::stat(path.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode))
+            throw CommandError("cannot write the file " + path + ": not a regular file");
+        mode = existing.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t written = 0;
+    while (written < size) {
+        ssize_t n = ::write(temporary.descriptor, bytes + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw CommandError("cannot write the file " + path + ": " + std::strerror(errno));
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(temporary.descriptor, mode) != 0 || ::fsync(temporary.descriptor) != 0)
+        throw CommandError("cannot write the file " + path + ": " + std::strerror(errno));
+    int descriptor = temporary.descriptor;
+    temporary.descriptor = -1;
+    if (::close(descriptor) != 0)
+        throw CommandError("cannot write the file " + path + ": " + std::strerror(errno));
+    if (::rename(temporary.path.c_str(), path.c_str()) != 0)
+        throw CommandError("cannot write the file " + path + ": " + std::strerror(errno));
+    temporary.kept = true;
 }
 
 CStatementRef newStatement(CDatabase& database) {
@@ -69,14 +127,45 @@ CStatementRef newStatement(CDatabase& database) {
     return statement;
 }
 
-std::int32_t countRows(CDatabase& database, const LobTarget& target) {
+// The column's value in the one row the condition selects.
+Value readRow(CDatabase& database, const LobTarget& target) {
     CStatementRef statement = newStatement(database);
-    statement->ExecuteDirect(Wide("SELECT COUNT(*) FROM " + target.table + whereClause(target)));
+    statement->ExecuteDirect(Wide("SELECT " + target.column + " FROM " + target.table + whereClause(target)));
     statement->DefineColumns();
-    std::int32_t count = 0;
+    if (!statement->FetchNext())
+        throw CommandError("no row of " + target.table +
+                           " fits the condition; a LOB is copied from exactly one");
+    ValueReader reader(*statement, 1);
+    Value value = reader.read(1);
     if (statement->FetchNext())
-        statement->GetNumber(1, count);
-    return count;
+        throw CommandError("more than one row of " + target.table +
+                           " fits the condition; a LOB is copied from exactly one");
+    return value;
+}
+
+// put writes only into a column of the command's LOB kind: the value shows the kind, and for a
+// NULL, which does not, the data dictionary answers.
+void requireLobColumn(CDatabase& database, LobKind kind, const LobTarget& target, const Value& value) {
+    ColumnKind wanted = kind == LobKind::Blob ? ColumnKind::Blob : ColumnKind::Clob;
+    std::string what = target.table + "." + target.column + " is not a " + lobWord(kind) + " column";
+    if (value.kind != ColumnKind::Unknown) {
+        if (value.kind != wanted)
+            throw CommandError(what + "; nothing was written");
+        return;
+    }
+    auto [schema, table] = SchemaAndTable(target.table);
+    std::string column = StoredName(target.column);
+    std::optional<std::string> type;
+    for (const DictionaryColumn& described : DescribeColumns(database, schema, table))
+        if (described.name == column)
+            type = described.type;
+    if (!type)
+        throw CommandError(
+            "cannot tell whether " + target.table + "." + target.column + " is a " + lobWord(kind) +
+            " column (it is NULL in that row, and the data dictionary does not list it); nothing "
+            "was written");
+    if (*type != lobWord(kind))
+        throw CommandError(what + "; nothing was written");
 }
 
 void put(Session& session, LobKind kind, const LobTarget& target) {
@@ -86,10 +175,7 @@ void put(Session& session, LobKind kind, const LobTarget& target) {
         throw CommandError(target.file + " is not UTF-8 text; a CLOB takes text");
 
     CDatabase& database = session.database();
-    std::int32_t rows = countRows(database, target);
-    if (rows != 1)
-        throw CommandError("the condition selects " + std::to_string(rows) + " rows of " + target.table +
-                           "; a LOB is written into exactly one");
+    requireLobColumn(database, kind, target, readRow(database, target));
 
     // A returned locator can only be written inside the transaction that locked its row.
     bool ownTransaction = session.settings().autoCommit;
@@ -110,6 +196,8 @@ void put(Session& session, LobKind kind, const LobTarget& target) {
         statement.reset();
         if (ownTransaction)
             database.Commit();
+        else
+            session.setTransactionOpen(true);
     } catch (...) {
         if (ownTransaction) {
             RunReportingErrors([&] { database.Rollback(); }); // the first failure is the one to report
@@ -118,21 +206,13 @@ void put(Session& session, LobKind kind, const LobTarget& target) {
         throw;
     }
     std::string amount = kind == LobKind::Blob ? std::to_string(content.size()) + " bytes"
-                                               : std::to_string(DisplayWidth(content)) + " characters";
+                                               : std::to_string(CodePoints(content).size()) + " characters";
     session.message("Wrote " + amount + " from " + target.file + " into " + target.table + "." +
                     target.column + (ownTransaction ? "." : " (not committed yet: auto-commit is off)."));
 }
 
 void get(Session& session, LobKind kind, const LobTarget& target) {
-    CStatementRef statement = newStatement(session.database());
-    statement->ExecuteDirect(Wide("SELECT " + target.column + " FROM " + target.table + whereClause(target)));
-    statement->DefineColumns();
-    if (!statement->FetchNext())
-        throw CommandError("no row of " + target.table + " fits the condition");
-    ValueReader reader(*statement, 1);
-    Value value = reader.read(1);
-    if (statement->FetchNext())
-        throw CommandError("more than one row of " + target.table + " fits the condition");
+    Value value = readRow(session.database(), target);
     ColumnKind wanted = kind == LobKind::Blob ? ColumnKind::Blob : ColumnKind::Clob;
     if (value.isNull && (value.kind == wanted || value.kind == ColumnKind::Unknown))
         throw CommandError(target.table + "." + target.column + " is NULL in that row; " + target.file +
@@ -146,7 +226,7 @@ void get(Session& session, LobKind kind, const LobTarget& target) {
     } else {
         std::string content = Utf8(value.text);
         writeFile(target.file, content.data(), content.size());
-        amount = std::to_string(DisplayWidth(content)) + " characters";
+        amount = std::to_string(CodePoints(content).size()) + " characters";
     }
     session.message("Wrote " + amount + " of " + target.table + "." + target.column + " to " + target.file +
                     ".");
@@ -155,17 +235,17 @@ void get(Session& session, LobKind kind, const LobTarget& target) {
 } // namespace
 
 void RunLobCommand(Session& session, LobKind kind, const std::string& arguments) {
-    std::vector<std::string> words = SplitWords(arguments);
+    std::vector<Argument> words = SplitArguments(arguments);
     std::string usage = std::string("usage: \\") + (kind == LobKind::Blob ? "blob" : "clob") +
                         " put|get FILE TABLE COLUMN [WHERE] CONDITION";
-    if (words.empty() || (!EqualsNoCase(words[0], "put") && !EqualsNoCase(words[0], "get"))) {
+    if (words.empty() || (!EqualsNoCase(words[0].value, "put") && !EqualsNoCase(words[0].value, "get"))) {
         session.fail(usage);
         return;
     }
     try {
         LobTarget target = parseTarget(words, 1, arguments);
         session.attempt([&] { // a CommandError passes through attempt to the handlers below
-            if (EqualsNoCase(words[0], "put"))
+            if (EqualsNoCase(words[0].value, "put"))
                 put(session, kind, target);
             else
                 get(session, kind, target);

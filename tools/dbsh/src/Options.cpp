@@ -2,6 +2,10 @@
 
 namespace dbsh {
 
+std::string VersionText() {
+    return "dbsh " DBSH_VERSION "\n";
+}
+
 std::string UsageText() {
     return "usage: dbsh [OPTIONS] [CONNECT]\n"
            "\n"
@@ -20,11 +24,14 @@ std::string UsageText() {
            "  -f FILE                run the statements of FILE (repeatable)\n"
            "  -c SQL                 run SQL (repeatable; a final ; is optional)\n"
            "  --csv                  results as CSV\n"
+           "  --json                 results as JSON (an array of objects per result)\n"
            "  --stop-on-error        stop at the first statement that fails\n"
            "  --trace                the module's tracing from the start (as \\trace on)\n"
            "  -h, --help             this text\n"
+           "  --version              the shell's version\n"
            "\n"
-           "The exit status is 1 when a statement of a script failed, 2 when the shell could not start.\n";
+           "The exit status is 1 when a statement of a script failed, 2 when the shell could not start\n"
+           "(or the status EXIT N or WHENEVER SQLERROR EXIT N gives).\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
@@ -57,12 +64,16 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
             options.scripts.push_back({ScriptInput::Text, value(i, a)});
         else if (a == "--csv")
             options.csv = true;
+        else if (a == "--json")
+            options.json = true;
         else if (a == "--stop-on-error")
             options.stopOnError = true;
         else if (a == "--trace")
             options.trace = true;
         else if (a == "-h" || a == "--help")
             options.help = true;
+        else if (a == "--version")
+            options.version = true;
         else if (a == "--password" || a.rfind("--password=", 0) == 0)
             throw OptionError("a password is never taken from the command line: use --password-file FILE or "
                               "DBSH_PASSWORD");
@@ -73,6 +84,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         else
             throw OptionError("more than one connect identifier: " + options.connect + " and " + a);
     }
+    if (options.csv && options.json)
+        throw OptionError("--csv and --json: choose one format");
     if (!options.connect.empty() && options.user.empty())
         throw OptionError("--user NAME is needed with a connect identifier");
     if (options.connect.empty() && (!options.user.empty() || !options.passwordFile.empty()))

@@ -28,9 +28,11 @@ struct Options {
     bool wrap = false;
     std::string wrapTrace; // --wrap=FILE: where the wrapping library writes its lines
     bool csv = false;
+    bool json = false;
     bool stopOnError = false;
     bool trace = false;
     bool help = false;
+    bool version = false;
     std::vector<ScriptInput> scripts; // -f and -c in the order given
 };
 
@@ -41,5 +43,7 @@ struct OptionError : std::runtime_error {
 // argv without the program name; throws OptionError.
 Options ParseOptions(const std::vector<std::string>& arguments);
 std::string UsageText();
+// "dbsh <version>", the version of the project the shell was built with.
+std::string VersionText();
 
 } // namespace dbsh

@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,26 @@ std::string LibraryDirectory() {
     return (fs::path(ExecutableDirectory()) / ".." / "lib").lexically_normal().string();
 }
 
+namespace {
+
+std::string InFolderOfItsOwn(const std::string& libraryDirectory, const char* folder, const char* file) {
+    const fs::path installed = fs::path(libraryDirectory) / folder / file;
+    std::error_code error;
+    if (fs::exists(installed, error))
+        return installed.string();
+    return (fs::path(libraryDirectory) / file).string();
+}
+
+} // namespace
+
+std::string ModuleFile(const std::string& libraryDirectory) {
+    return InFolderOfItsOwn(libraryDirectory, DBSH_MODULE_FOLDER, "libdbwrapper_oracle.so");
+}
+
+std::string EmulatorFile(const std::string& libraryDirectory) {
+    return InFolderOfItsOwn(libraryDirectory, DBSH_EMULATOR_FOLDER, "libclntsh.so");
+}
+
 std::string DataDirectory() {
     fs::path base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -41,7 +62,24 @@ std::string DataDirectory() {
         throw StartupError("cannot create " + folder.string() + ": " + std::strerror(errno));
     if (!fs::is_directory(folder, error))
         throw StartupError(folder.string() + " is not a folder");
+    static bool checked = false;
+    if (!checked) {
+        checked = true;
+        std::string warning = WritableByOthersWarning(folder.string());
+        if (!warning.empty())
+            std::fprintf(stderr, "%s\n", warning.c_str());
+    }
     return folder.string();
+}
+
+std::string WritableByOthersWarning(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return {};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return "dbsh: warning: others can write into the data folder " + folder + " (mode " + mode +
+           "); its password file and history are the user's alone: chmod 700 " + folder;
 }
 
 } // namespace dbsh

@@ -16,7 +16,16 @@ struct StartupError : std::runtime_error {
 std::string ExecutableDirectory();
 // <folder of the program>/../lib, normalised.
 std::string LibraryDirectory();
-// The shell's data folder; created (mode 0700) when it does not exist. Throws StartupError.
+// Where the shell finds one of the libraries it loads: in the folder of its own that an installed
+// tree gives it (<lib>/dbwrapper/ for the module, <lib>/ociemu/ for the emulator), else in <lib>/
+// itself, as in the build tree.
+std::string ModuleFile(const std::string& libraryDirectory);
+std::string EmulatorFile(const std::string& libraryDirectory);
+// The shell's data folder; created (mode 0700) when it does not exist. The first call reports
+// on standard error a folder that others can write (its password file and history could be
+// replaced). Throws StartupError.
 std::string DataDirectory();
+// The warning for a folder others can write into; "" when only its owner can.
+std::string WritableByOthersWarning(const std::string& folder);
 
 } // namespace dbsh

@@ -41,38 +41,160 @@ bool isDottedReference(const std::vector<SqlToken>& item) {
     return item.size() % 2 == 1;
 }
 
-std::string itemName(const std::vector<SqlToken>& item) {
-    if (item.empty())
-        return {};
+// The item's text as Oracle names an expression: its tokens without the blanks between them,
+// upper-cased except inside literals and quoted identifiers.
+std::string expressionText(const std::vector<SqlToken>& item) {
+    std::string text;
+    for (const SqlToken& token : item) {
+        if (token.kind == SqlToken::String)
+            text += token.text;
+        else if (token.kind == SqlToken::QuotedIdentifier)
+            text += "\"" + token.text + "\"";
+        else
+            text += Upper(token.text);
+    }
+    return text;
+}
+
+std::string itemHeading(const std::vector<SqlToken>& item) {
     const SqlToken& last = item.back();
-    if (!isNameToken(last) || (last.kind == SqlToken::Word && isExpressionKeyword(last)))
-        return {};
-    if (isDottedReference(item))
+    bool nameLast = isNameToken(last) && !(last.kind == SqlToken::Word && isExpressionKeyword(last));
+    if (nameLast && isDottedReference(item))
         return nameOf(last);
-    const SqlToken& before = item[item.size() - 2];
-    if (before.isWord("AS") || endsOperand(before))
-        return nameOf(last);
-    return {};
+    if (nameLast && item.size() >= 2) {
+        const SqlToken& before = item[item.size() - 2];
+        if (before.isWord("AS"))
+            return nameOf(last);
+        if (endsOperand(before)) // an alias after an operand
+            return nameOf(last);
+    }
+    return expressionText(item);
+}
+
+SelectItem selectItem(const std::vector<SqlToken>& item) {
+    SelectItem result;
+    if (item.back().isSymbol('*') && (item.size() == 1 || item[item.size() - 2].isSymbol('.'))) {
+        result.star = true;
+        if (item.size() >= 3)
+            result.qualifier = nameOf(item[item.size() - 3]);
+        return result;
+    }
+    result.heading = itemHeading(item);
+    return result;
+}
+
+bool endsFromClause(const SqlToken& token) {
+    static const char* const kWords[] = {"WHERE", "GROUP",  "ORDER", "HAVING", "CONNECT",
+                                         "START", "UNION",  "MINUS", "EXCEPT", "INTERSECT",
+                                         "FETCH", "OFFSET", "FOR",   "MODEL"};
+    for (const char* word : kWords)
+        if (token.isWord(word))
+            return true;
+    return token.isSymbol(';');
+}
+
+bool isJoinWord(const SqlToken& token) {
+    return token.isWord("JOIN") || token.isWord("INNER") || token.isWord("LEFT") || token.isWord("RIGHT") ||
+           token.isWord("FULL") || token.isWord("OUTER") || token.isWord("CROSS") || token.isWord("NATURAL");
+}
+
+TableReference tableReference(const std::vector<SqlToken>& part) {
+    TableReference table;
+    std::size_t i = 0;
+    if (part.empty())
+        return table;
+    if (part[0].isSymbol('(')) { // a subquery: its alias only
+        int depth = 0;
+        for (; i < part.size(); ++i) {
+            depth += part[i].isSymbol('(') ? 1 : part[i].isSymbol(')') ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        ++i;
+    } else if (isNameToken(part[0])) {
+        table.name = nameOf(part[0]);
+        i = 1;
+        if (i + 1 < part.size() && part[i].isSymbol('.') && isNameToken(part[i + 1])) {
+            table.schema = table.name;
+            table.name = nameOf(part[i + 1]);
+            i += 2;
+        }
+    } else {
+        return table;
+    }
+    if (i < part.size() && part[i].isWord("AS"))
+        ++i;
+    if (i < part.size() && isNameToken(part[i]) && !part[i].isWord("ON") && !part[i].isWord("USING"))
+        table.alias = nameOf(part[i]);
+    return table;
+}
+
+std::vector<TableReference> fromClause(const std::vector<SqlToken>& tokens, std::size_t i) {
+    std::vector<TableReference> tables;
+    std::vector<SqlToken> part;
+    int depth = 0;
+    bool inCondition = false; // after ON or USING: up to the next join or comma
+    auto close = [&] {
+        if (!part.empty())
+            tables.push_back(tableReference(part));
+        part.clear();
+        inCondition = false;
+    };
+    for (; i < tokens.size(); ++i) {
+        const SqlToken& token = tokens[i];
+        if (depth == 0 && endsFromClause(token))
+            break;
+        if (token.isSymbol('('))
+            ++depth;
+        else if (token.isSymbol(')'))
+            --depth;
+        if (depth == 0 && (token.isSymbol(',') || isJoinWord(token))) {
+            close();
+            continue;
+        }
+        if (depth == 0 && (token.isWord("ON") || token.isWord("USING")))
+            inCondition = true;
+        if (!inCondition)
+            part.push_back(token);
+    }
+    close();
+    return tables;
+}
+
+// Past a WITH clause: the index of the main query's SELECT.
+std::size_t mainSelect(const std::vector<SqlToken>& tokens, std::size_t i) {
+    if (i >= tokens.size() || !tokens[i].isWord("WITH"))
+        return i;
+    int depth = 0;
+    for (++i; i < tokens.size(); ++i) {
+        if (tokens[i].isSymbol('('))
+            ++depth;
+        else if (tokens[i].isSymbol(')'))
+            --depth;
+        else if (depth == 0 && tokens[i].isWord("SELECT"))
+            return i;
+    }
+    return i;
 }
 
 } // namespace
 
-std::vector<std::string> SelectListNames(std::string_view sql) {
+SelectList ReadSelectList(std::string_view sql) {
+    SelectList list;
     std::vector<SqlToken> tokens = TokenizeSql(sql);
     std::size_t i = 0;
     while (i < tokens.size() && tokens[i].isSymbol('('))
         ++i;
+    i = mainSelect(tokens, i);
     if (i >= tokens.size() || !tokens[i].isWord("SELECT"))
-        return {};
+        return list;
     ++i;
     if (i < tokens.size() &&
         (tokens[i].isWord("DISTINCT") || tokens[i].isWord("ALL") || tokens[i].isWord("UNIQUE")))
         ++i;
 
-    std::vector<std::string> names;
     std::vector<SqlToken> item;
     int depth = 0;
-    bool sawFrom = false;
     for (; i < tokens.size(); ++i) {
         const SqlToken& token = tokens[i];
         if (token.isSymbol('('))
@@ -82,32 +204,66 @@ std::vector<std::string> SelectListNames(std::string_view sql) {
         if (depth == 0 && (token.isSymbol(',') || token.isWord("FROM"))) {
             if (item.empty())
                 return {};
-            if (item.back().isSymbol('*'))
-                return {}; // "*" or "T.*": the count of columns is not in the text
-            names.push_back(itemName(item));
+            list.items.push_back(selectItem(item));
             item.clear();
             if (token.isWord("FROM")) {
-                sawFrom = true;
+                list.from = fromClause(tokens, i + 1);
+                list.readable = true;
                 break;
             }
             continue;
         }
         item.push_back(token);
     }
-    if (!sawFrom)
-        return {};
     // In a set operation (UNION ...) the first select list names the columns, as in Oracle.
-    return names;
+    return list.readable ? list : SelectList{};
 }
 
-std::vector<std::string> ColumnHeaders(std::string_view sql, std::size_t columnCount) {
-    std::vector<std::string> names = SelectListNames(sql);
-    if (names.size() != columnCount)
-        names.assign(columnCount, std::string());
-    for (std::size_t c = 0; c < columnCount; ++c)
-        if (names[c].empty())
-            names[c] = std::to_string(c + 1);
-    return names;
+namespace {
+
+// The columns a "*" or "T.*" item stands for; false when one of its tables is not known.
+bool expandStar(const SelectItem& item, const SelectList& list, const TableColumns& columnsOf,
+                std::vector<std::string>& headings) {
+    if (!columnsOf)
+        return false;
+    bool any = false;
+    for (const TableReference& table : list.from) {
+        bool named = item.qualifier.empty() || item.qualifier == table.alias ||
+                     (table.alias.empty() && item.qualifier == table.name);
+        if (!named)
+            continue;
+        if (table.name.empty())
+            return false;
+        std::vector<std::string> columns = columnsOf(table);
+        if (columns.empty())
+            return false;
+        headings.insert(headings.end(), columns.begin(), columns.end());
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
+std::vector<std::string> ColumnHeaders(std::string_view sql, std::size_t columnCount,
+                                       const TableColumns& columnsOf) {
+    SelectList list = ReadSelectList(sql);
+    std::vector<std::string> headings;
+    bool known = list.readable;
+    for (const SelectItem& item : list.items) {
+        if (!known)
+            break;
+        if (item.star)
+            known = expandStar(item, list, columnsOf, headings);
+        else
+            headings.push_back(item.heading);
+    }
+    if (!known || headings.size() != columnCount) {
+        headings.clear();
+        for (std::size_t c = 0; c < columnCount; ++c)
+            headings.push_back(std::to_string(c + 1));
+    }
+    return headings;
 }
 
 } // namespace dbsh

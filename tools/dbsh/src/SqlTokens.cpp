@@ -2,28 +2,9 @@
 
 #include "Text.h"
 
-#include <cctype>
+#include "sqllexer/Lexer.h"
 
 namespace dbsh {
-
-bool IsSqlWordPart(unsigned char c) {
-    return std::isalnum(c) || c >= 0x80 || c == '_' || c == '$' || c == '#';
-}
-
-char ClosingQuoteOf(char open) {
-    switch (open) {
-    case '[':
-        return ']';
-    case '{':
-        return '}';
-    case '(':
-        return ')';
-    case '<':
-        return '>';
-    default:
-        return open;
-    }
-}
 
 bool SqlToken::isWord(std::string_view upperCaseWord) const {
     return kind == Word && EqualsNoCase(text, upperCaseWord);
@@ -31,78 +12,38 @@ bool SqlToken::isWord(std::string_view upperCaseWord) const {
 
 namespace {
 
-bool isWordStart(unsigned char c) {
-    return std::isalpha(c) || c >= 0x80 || c == '_';
-}
-
-// Length of the string literal that starts at i ('...', q'X...X', N'...', nq'X...X'), or 0.
-std::size_t stringLiteralLength(std::string_view s, std::size_t i) {
-    std::size_t j = i;
-    if (j < s.size() && (s[j] == 'n' || s[j] == 'N') && j + 1 < s.size() &&
-        (s[j + 1] == '\'' || s[j + 1] == 'q' || s[j + 1] == 'Q'))
-        ++j;
-    if (j < s.size() && (s[j] == 'q' || s[j] == 'Q') && j + 2 < s.size() && s[j + 1] == '\'') {
-        char close = ClosingQuoteOf(s[j + 2]);
-        std::size_t k = j + 3;
-        while (k < s.size() && !(s[k] == close && k + 1 < s.size() && s[k + 1] == '\''))
-            ++k;
-        return (k < s.size() ? k + 2 : s.size()) - i;
+SqlToken::Kind kindOf(sqllexer::TokenKind kind) {
+    switch (kind) {
+    case sqllexer::TokenKind::Word:
+        return SqlToken::Word;
+    case sqllexer::TokenKind::QuotedIdentifier:
+        return SqlToken::QuotedIdentifier;
+    case sqllexer::TokenKind::String:
+        return SqlToken::String;
+    case sqllexer::TokenKind::Number:
+        return SqlToken::Number;
+    case sqllexer::TokenKind::Placeholder:
+        return SqlToken::Placeholder;
+    default:
+        return SqlToken::Symbol;
     }
-    if (j < s.size() && s[j] == '\'') {
-        std::size_t k = j + 1;
-        while (k < s.size()) {
-            if (s[k] == '\'') {
-                if (k + 1 < s.size() && s[k + 1] == '\'') {
-                    k += 2;
-                    continue;
-                }
-                return k + 1 - i;
-            }
-            ++k;
-        }
-        return s.size() - i;
-    }
-    return 0;
 }
 
 } // namespace
 
-std::vector<SqlToken> TokenizeSql(std::string_view s) {
+std::vector<SqlToken> TokenizeSql(std::string_view sql) {
     std::vector<SqlToken> tokens;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (std::isspace(c)) {
-            ++i;
-        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
-            while (i < s.size() && s[i] != '\n')
-                ++i;
-        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-            std::size_t end = s.find("*/", i + 2);
-            i = end == std::string_view::npos ? s.size() : end + 2;
-        } else if (std::size_t n = stringLiteralLength(s, i)) {
-            tokens.push_back({SqlToken::String, std::string(s.substr(i, n)), i});
-            i += n;
-        } else if (c == '"') {
-            std::size_t end = s.find('"', i + 1);
-            std::size_t stop = end == std::string_view::npos ? s.size() : end;
-            tokens.push_back({SqlToken::QuotedIdentifier, std::string(s.substr(i + 1, stop - i - 1)), i});
-            i = end == std::string_view::npos ? s.size() : end + 1;
-        } else if (isWordStart(c)) {
-            std::size_t start = i;
-            while (i < s.size() && IsSqlWordPart(static_cast<unsigned char>(s[i])))
-                ++i;
-            tokens.push_back({SqlToken::Word, std::string(s.substr(start, i - start)), start});
-        } else if (std::isdigit(c) ||
-                   (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-            std::size_t start = i;
-            while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.'))
-                ++i;
-            tokens.push_back({SqlToken::Number, std::string(s.substr(start, i - start)), start});
-        } else {
-            tokens.push_back({SqlToken::Symbol, std::string(1, static_cast<char>(c)), i});
-            ++i;
-        }
+    for (const sqllexer::Token& token : sqllexer::Tokenize(sql)) {
+        SqlToken shell;
+        shell.kind = kindOf(token.kind);
+        std::string_view raw = token.Raw(sql);
+        if (shell.kind == SqlToken::QuotedIdentifier)
+            shell.text = token.problem == sqllexer::Problem::None ? sqllexer::QuotedName(raw)
+                                                                  : std::string(raw.substr(1));
+        else
+            shell.text = std::string(raw);
+        shell.offset = token.offset;
+        tokens.push_back(std::move(shell));
     }
     return tokens;
 }

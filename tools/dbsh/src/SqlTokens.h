@@ -1,6 +1,7 @@
-// SqlTokens: a tokenizer of Oracle SQL text that knows what the shell must not look inside:
-// string literals ('it''s', q'[...]', N'...'), "quoted identifiers" and comments (-- and /* */).
-// The shell uses it to classify statements and to read the names of a select list.
+// SqlTokens: the shell's view of the tokens of Oracle SQL text, cut by the tree's one SQL lexer
+// (sqllexer), which knows what the shell must not look inside: string literals ('it''s', q'[...]',
+// N'...'), "quoted identifiers" and comments (-- and /* */). The shell uses them to classify
+// statements, to read the names of a select list and to find placeholders.
 #pragma once
 
 #include <string>
@@ -10,21 +11,17 @@
 namespace dbsh {
 
 struct SqlToken {
-    enum Kind { Word, QuotedIdentifier, String, Number, Symbol };
+    enum Kind { Word, QuotedIdentifier, String, Number, Placeholder, Symbol };
     Kind kind = Symbol;
-    std::string text; // as written (a quoted identifier without its quotes)
+    std::string text; // as written (a quoted identifier without its quotes, doubled quotes undone)
     std::size_t offset = 0;
 
     bool isWord(std::string_view upperCaseWord) const;
     bool isSymbol(char c) const { return kind == Symbol && text.size() == 1 && text[0] == c; }
 };
 
-// A character that continues an unquoted name (letters, digits, _, $, #, any non-ASCII byte).
-bool IsSqlWordPart(unsigned char c);
-// The character that closes a q'X...X' literal opened with X.
-char ClosingQuoteOf(char open);
-
-// Comments and blanks are dropped. An unterminated literal or comment runs to the end.
+// Comments and blanks are dropped. An unterminated literal or comment runs to the end. Operators
+// are Symbols (";" too); a placeholder is one token (":NAME", ":1").
 std::vector<SqlToken> TokenizeSql(std::string_view sql);
 
 // The first n words of the statement, upper-cased (fewer when it has fewer leading words).

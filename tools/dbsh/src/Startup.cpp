@@ -30,8 +30,8 @@ Connection Start(const Options& options, std::FILE* info) {
 
     if (options.wrap)
         chooseWrapperTrace(options);
-    connection.module = std::make_unique<Module>(
-        options.module.empty() ? libraries + "/libdbwrapper_oracle.so" : options.module);
+    connection.module =
+        std::make_unique<Module>(options.module.empty() ? ModuleFile(libraries) : options.module);
     connection.module->initialize(options.wrap);
 
     std::string database, password;
@@ -41,8 +41,8 @@ Connection Start(const Options& options, std::FILE* info) {
                 "without a connect identifier the shell opens the demo database, which lives on the "
                 "OCI emulator; " +
                 connection.client.path +
-                " is an Oracle client: give a connect identifier and --user, or --client " + libraries +
-                "/libclntsh.so");
+                " is an Oracle client: give a connect identifier and --user, or --client " +
+                EmulatorFile(libraries));
         DemoLogon demo = PrepareDemoDatabase(*connection.module, DataDirectory());
         if (demo.created)
             std::fprintf(info, "Created the demo database %s (its password is kept in %s).\n",
@@ -69,6 +69,23 @@ Connection Start(const Options& options, std::FILE* info) {
     std::fprintf(info, "Connected to %s as %s.\n", connection.target.c_str(), connection.user.c_str());
     std::fflush(info);
     return connection;
+}
+
+void Reconnect(Connection& connection, const std::string& connect, const std::string& user,
+               const std::string& passwordFile) {
+    std::string password = ObtainPassword(passwordFile, user);
+    DatabaseHandle database = connection.module->newDatabase();
+    GeneratorHandle generator = connection.module->newGenerator();
+    std::optional<ErrorReport> failure =
+        RunReportingErrors([&] { database->Connect(0, Wide(connect), Wide(user), Wide(password), 0); });
+    password.assign(password.size(), '\0');
+    if (failure)
+        throw StartupError("cannot log on to " + connect + " as " + user + ": " + failure->describe());
+    RunReportingErrors([&] { connection.database->Disconnect(); }); // the old one goes either way
+    connection.database = std::move(database);
+    connection.generator = std::move(generator);
+    connection.target = connect;
+    connection.user = user;
 }
 
 } // namespace dbsh

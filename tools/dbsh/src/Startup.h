@@ -26,4 +26,10 @@ struct Connection {
 // Progress and the client line go to info. Throws StartupError.
 Connection Start(const Options& options, std::FILE* info);
 
+// \connect: logs on to another database with the same client and module. On success the new
+// connection replaces the old one (which is disconnected); on failure the old one stays. Throws
+// StartupError.
+void Reconnect(Connection& connection, const std::string& connect, const std::string& user,
+               const std::string& passwordFile);
+
 } // namespace dbsh

@@ -3,7 +3,9 @@
 #include "SqlTokens.h"
 #include "Text.h"
 
-#include <cctype>
+#include <optional>
+
+#include "sqllexer/Lexer.h"
 
 namespace dbsh {
 
@@ -14,135 +16,180 @@ bool isEmptyStatement(std::string_view text) {
     return TokenizeSql(text).empty();
 }
 
+// The line of the text's first token, counted from the line where the text starts.
+int firstTokenLine(const std::string& text, int startLine) {
+    std::vector<SqlToken> tokens = TokenizeSql(text);
+    if (tokens.empty())
+        return startLine;
+    int line = startLine;
+    for (std::size_t i = 0; i < tokens[0].offset; ++i)
+        if (text[i] == '\n')
+            ++line;
+    return line;
+}
+
+// The words of a line without a final ";" (SQL*Plus commands may end with one).
+std::vector<std::string> commandWords(std::string line) {
+    if (!line.empty() && line.back() == ';')
+        line.pop_back();
+    return SplitWords(line);
+}
+
 } // namespace
 
-bool StatementSplitter::inStatement() const {
-    return m_state != State::Normal || !isEmptyStatement(m_pending);
-}
-
-void StatementSplitter::appendText(std::string_view text) {
-    if (Trim(m_pending).empty()) { // nothing of a statement yet: blank lines between statements are dropped
-        m_pending.clear();
-        if (Trim(text).empty())
-            return;
-        m_pendingLine = m_lineNumber;
+std::string SqlPlusCommand(const std::string& trimmed) {
+    if (trimmed.empty())
+        return {};
+    if (trimmed[0] == '@') {
+        bool relative = trimmed.size() > 1 && trimmed[1] == '@';
+        std::string file = Trim(trimmed.substr(relative ? 2 : 1));
+        if (!file.empty() && file.back() == ';')
+            file.pop_back();
+        return (relative ? "\\ir " : "\\i ") + file;
     }
-    m_pending.append(text);
+    std::vector<std::string> words = commandWords(trimmed);
+    if (words.empty())
+        return {};
+    std::string first = Upper(words[0]);
+    // The rest of the line as written (quoted file and table names keep their blanks).
+    std::string rest = trimmed.substr(words[0].size());
+    if (!rest.empty() && rest.back() == ';')
+        rest.pop_back();
+    rest = Trim(rest);
+    std::string arguments = rest.empty() ? "" : " " + rest;
+    if (first == "EXIT" || first == "QUIT")
+        return "\\quit" + arguments;
+    if ((first == "DESCRIBE" || first == "DESC") && words.size() >= 2)
+        return "\\d" + arguments;
+    if (first == "SPOOL" && words.size() >= 2)
+        return "\\spool" + arguments;
+    if (first == "WHENEVER" && words.size() >= 2 && EqualsNoCase(words[1], "SQLERROR"))
+        return "\\whenever" + arguments;
+    return {};
 }
 
-void StatementSplitter::endStatement(std::vector<InputUnit>& out) {
-    std::string text = Trim(m_pending);
-    if (!isEmptyStatement(text))
-        out.push_back({InputUnit::Sql, text, m_pendingLine});
+int StatementSplitter::pendingLine() const {
+    return firstTokenLine(m_pending, m_pendingLine);
+}
+
+void StatementSplitter::discard() {
     m_pending.clear();
     m_pendingLine = 0;
+    m_scanned = 0;
+}
+
+bool StatementSplitter::insideLiteralOrComment() const {
+    sqllexer::Options options;
+    options.keepComments = true;
+    std::vector<sqllexer::Token> tokens = sqllexer::Tokenize(m_pending, options);
+    if (tokens.empty())
+        return false;
+    sqllexer::Problem problem = tokens.back().problem;
+    return problem == sqllexer::Problem::UnterminatedString ||
+           problem == sqllexer::Problem::UnterminatedQuotedIdentifier ||
+           problem == sqllexer::Problem::UnterminatedComment;
+}
+
+bool StatementSplitter::inStatement() const {
+    return insideLiteralOrComment() || !isEmptyStatement(m_pending);
+}
+
+bool StatementSplitter::takeCommandLine(const std::string& trimmed, std::vector<InputUnit>& out) {
+    if (insideLiteralOrComment())
+        return false;
+    if (trimmed == "/") {
+        if (inStatement())
+            endStatementAt(m_pending.size(), m_pending.size(), out);
+        else
+            out.push_back({InputUnit::Rerun, trimmed, m_lineNumber});
+        discard(); // comments before the "/" go with it
+        return true;
+    }
+    if (!inStatement()) {
+        if (trimmed[0] == '\\') {
+            out.push_back({InputUnit::Command, trimmed, m_lineNumber});
+            return true;
+        }
+        std::string command = SqlPlusCommand(trimmed);
+        if (command.empty())
+            return false;
+        discard();
+        out.push_back({InputUnit::Command, command, m_lineNumber});
+        return true;
+    }
+    if (trimmed[0] != '\\')
+        return false;
+    std::string name = SplitWords(trimmed)[0];
+    if (name == "\\g" || name == "\\go") {
+        endStatementAt(m_pending.size(), m_pending.size(), out);
+        discard();
+    } else if (name == "\\r" || name == "\\reset") {
+        discard();
+        out.push_back({InputUnit::Discarded, trimmed, m_lineNumber});
+    } else if (name == "\\q" || name == "\\quit") {
+        out.push_back({InputUnit::Command, trimmed, m_lineNumber});
+    } else {
+        out.push_back({InputUnit::Misplaced, trimmed, m_lineNumber});
+    }
+    return true;
+}
+
+// Hands out m_pending up to end as a statement (when it holds one) and keeps what follows resume.
+void StatementSplitter::endStatementAt(std::size_t end, std::size_t resume, std::vector<InputUnit>& out) {
+    std::string text = Trim(std::string_view(m_pending).substr(0, end));
+    if (!isEmptyStatement(text))
+        out.push_back({InputUnit::Sql, text, pendingLine()});
+    for (std::size_t i = 0; i < resume && i < m_pending.size(); ++i)
+        if (m_pending[i] == '\n')
+            ++m_pendingLine;
+    m_pending.erase(0, resume);
+    m_scanned = 0;
+}
+
+// Ends a statement at each ";" outside literals and comments, except inside a PL/SQL block,
+// where only "/" ends it.
+void StatementSplitter::splitPending(std::vector<InputUnit>& out) {
+    while (true) {
+        std::optional<sqllexer::Token> terminator;
+        for (const sqllexer::Token& token : sqllexer::Tokenize(m_pending)) {
+            if (token.kind == sqllexer::TokenKind::Semicolon && token.offset >= m_scanned) {
+                terminator = token;
+                break;
+            }
+        }
+        if (!terminator) {
+            m_scanned = m_pending.size();
+            return;
+        }
+        if (IsPlSqlBlock(std::string_view(m_pending).substr(0, terminator->offset))) {
+            m_scanned = terminator->End(); // part of the block
+            continue;
+        }
+        endStatementAt(terminator->offset, terminator->End(), out);
+    }
 }
 
 void StatementSplitter::addLine(std::string_view line, std::vector<InputUnit>& out) {
     ++m_lineNumber;
-    if (m_state == State::Normal) {
-        std::string trimmed = Trim(line);
-        if (trimmed == "/") {
-            if (!Trim(m_pending).empty())
-                endStatement(out);
-            return;
-        }
-        if (!trimmed.empty() && trimmed[0] == '\\') {
-            out.push_back({InputUnit::Command, trimmed, m_lineNumber});
-            return;
-        }
-    }
-    if (!m_pending.empty())
+    std::string trimmed = Trim(line);
+    if (!trimmed.empty() && takeCommandLine(trimmed, out))
+        return;
+    if (Trim(m_pending).empty() && !insideLiteralOrComment()) {
+        // nothing of a statement yet: blank lines and what is left of the line before go
+        m_pending.clear();
+        m_scanned = 0;
+        m_pendingLine = m_lineNumber;
+    } else {
         m_pending.push_back('\n');
-
-    std::size_t segmentStart = 0;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        switch (m_state) {
-        case State::InString:
-            if (c == m_stringClose && (!m_alternativeQuote || (i + 1 < line.size() && line[i + 1] == '\''))) {
-                if (m_alternativeQuote) {
-                    i += 2;
-                    m_state = State::Normal;
-                    continue;
-                }
-                if (i + 1 < line.size() && line[i + 1] == '\'') { // a doubled quote stays inside
-                    i += 2;
-                    continue;
-                }
-                m_state = State::Normal;
-            }
-            ++i;
-            continue;
-        case State::InQuotedIdentifier:
-            if (c == '"')
-                m_state = State::Normal;
-            ++i;
-            continue;
-        case State::InBlockComment:
-            if (c == '*' && i + 1 < line.size() && line[i + 1] == '/') {
-                m_state = State::Normal;
-                i += 2;
-                continue;
-            }
-            ++i;
-            continue;
-        case State::Normal:
-            break;
-        }
-        if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
-            i = line.size(); // the rest of the line is a comment
-            continue;
-        }
-        if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
-            m_state = State::InBlockComment;
-            i += 2;
-            continue;
-        }
-        if (c == '"') {
-            m_state = State::InQuotedIdentifier;
-            ++i;
-            continue;
-        }
-        if (c == '\'') {
-            // q'X...X' (also nq'...'): the character after the quote chooses the closing one.
-            bool previousIsQ = i > 0 && (line[i - 1] == 'q' || line[i - 1] == 'Q');
-            bool qStartsWord =
-                previousIsQ && (i < 2 || !IsSqlWordPart(static_cast<unsigned char>(line[i - 2])) ||
-                                ((line[i - 2] == 'n' || line[i - 2] == 'N') &&
-                                 (i < 3 || !IsSqlWordPart(static_cast<unsigned char>(line[i - 3])))));
-            m_state = State::InString;
-            if (qStartsWord && i + 1 < line.size()) {
-                m_alternativeQuote = true;
-                m_stringClose = ClosingQuoteOf(line[i + 1]);
-                i += 2;
-            } else {
-                m_alternativeQuote = false;
-                m_stringClose = '\'';
-                ++i;
-            }
-            continue;
-        }
-        if (c == ';') {
-            appendText(line.substr(segmentStart, i - segmentStart));
-            if (IsPlSqlBlock(m_pending)) {
-                m_pending.push_back(';'); // part of the block; only "/" ends it
-            } else {
-                endStatement(out);
-            }
-            segmentStart = i + 1;
-        }
-        ++i;
     }
-    appendText(line.substr(segmentStart));
+    m_pending.append(line);
+    splitPending(out);
 }
 
 void StatementSplitter::finish(std::vector<InputUnit>& out) {
     if (!Trim(m_pending).empty())
-        endStatement(out);
-    m_pending.clear();
-    m_state = State::Normal;
+        endStatementAt(m_pending.size(), m_pending.size(), out);
+    discard();
 }
 
 } // namespace dbsh

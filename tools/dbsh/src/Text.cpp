@@ -3,6 +3,11 @@
 #include "Quillon400/MBCSCodesetConverter.h"
 
 #include <cctype>
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+
+#include <langinfo.h>
 
 namespace dbsh {
 
@@ -72,11 +77,106 @@ std::vector<std::string> SplitWords(std::string_view text) {
     return words;
 }
 
+std::vector<Argument> SplitArguments(std::string_view text) {
+    std::vector<Argument> arguments;
+    std::size_t i = 0;
+    while (true) {
+        while (i < text.size() && isBlank(text[i]))
+            ++i;
+        if (i >= text.size())
+            return arguments;
+        Argument argument;
+        std::size_t begin = i;
+        char quote = text[i];
+        if (quote == '"' || quote == '\'') {
+            argument.quoted = true;
+            ++i;
+            while (i < text.size()) {
+                if (text[i] == quote) {
+                    if (i + 1 < text.size() && text[i + 1] == quote) {
+                        argument.value.push_back(quote);
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                argument.value.push_back(text[i++]);
+            }
+        } else {
+            while (i < text.size() && !isBlank(text[i]))
+                argument.value.push_back(text[i++]);
+        }
+        argument.end = i;
+        argument.written = std::string(text.substr(begin, i - begin));
+        arguments.push_back(std::move(argument));
+    }
+}
+
+void UseUtf8Locale() {
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))
+        return;
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+std::u32string CodePoints(std::string_view utf8) {
+    std::u32string points;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = c < 0x80           ? 1
+                             : (c >> 5) == 0x6  ? 2
+                             : (c >> 4) == 0xE  ? 3
+                             : (c >> 3) == 0x1E ? 4
+                                                : 0;
+        char32_t point = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+        bool valid = length > 0 && i + length <= utf8.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            point = (point << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            points.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+std::string Utf8Of(char32_t point) {
+    std::string text;
+    if (point < 0x80) {
+        text.push_back(static_cast<char>(point));
+    } else if (point < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (point >> 6)));
+        text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    } else if (point < 0x10000) {
+        text.push_back(static_cast<char>(0xE0 | (point >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xF0 | (point >> 18)));
+        text.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    }
+    return text;
+}
+
 std::size_t DisplayWidth(std::string_view utf8) {
     std::size_t width = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80)
-            ++width;
+    for (char32_t point : CodePoints(utf8)) {
+        int cells =
+            point < 0x80 ? (point >= 0x20 && point != 0x7F ? 1 : 0) : ::wcwidth(static_cast<wchar_t>(point));
+        width += cells < 0 ? 1 : static_cast<std::size_t>(cells);
+    }
     return width;
 }
 

@@ -23,7 +23,25 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // Splits at runs of blanks.
 std::vector<std::string> SplitWords(std::string_view text);
-// Number of characters (code points) of UTF-8 text, the width a terminal gives it.
+
+// One argument of a command line: a run of non-blanks, or a text in double or single quotes
+// (which may hold blanks; a doubled quote inside stands for one).
+struct Argument {
+    std::string value;   // without the quotes
+    std::string written; // as it stands in the line, quotes included
+    std::size_t end = 0; // offset just past the argument in the line
+    bool quoted = false;
+};
+std::vector<Argument> SplitArguments(std::string_view text);
+
+// Makes the C library read and measure text as UTF-8: the user's locale when it is a UTF-8 one,
+// else C.UTF-8 for the character classes (the shell speaks UTF-8 whatever the locale says).
+void UseUtf8Locale();
+// The number of terminal cells UTF-8 text takes (wide characters count two, combining marks
+// none); invalid bytes and characters the C library cannot measure count one each.
 std::size_t DisplayWidth(std::string_view utf8);
+// The code points of UTF-8 text (invalid bytes become U+FFFD).
+std::u32string CodePoints(std::string_view utf8);
+std::string Utf8Of(char32_t codePoint);
 
 } // namespace dbsh

@@ -1,11 +1,14 @@
 // dbsh: an SQL shell on the Oracle back-end module, and the module's first host.
 #include "AssertionGate.h"
+#include "Completion.h"
+#include "InputRunner.h"
+#include "Interrupt.h"
 #include "LineSource.h"
 #include "Options.h"
 #include "Paths.h"
 #include "Session.h"
 #include "Startup.h"
-#include "StatementSplitter.h"
+#include "Text.h"
 
 #include "Quillon400/Trace.h"
 
@@ -18,39 +21,59 @@ namespace {
 
 using namespace dbsh;
 
-// Runs every unit of one input; answers the number that failed. Stops early on \quit, and on a
-// failure when stopOnError.
-int runInput(Session& session, LineSource& source, bool stopOnError, bool& stopped) {
-    StatementSplitter splitter;
-    std::vector<InputUnit> units;
-    int failures = 0;
-    auto runUnits = [&] {
-        for (const InputUnit& unit : units) {
-            if (!session.run(unit, source.where(unit.line))) {
-                ++failures;
-                if (stopOnError)
-                    stopped = true;
+// The names Tab offers, asked once per session (and again after \connect).
+void offerCatalogueNames(Session& session) {
+    CompletionCatalogue catalogue;
+    catalogue.tables = [&session] {
+        std::vector<std::string> names;
+        RunReportingErrors([&] {
+            SIArray<SWCharString> tables;
+            session.database().GetTables(Wide("%"), tables);
+            for (std::size_t i = 0; i < tables.GetSize(); ++i)
+                names.push_back(Utf8(tables[i]));
+        });
+        return names;
+    };
+    catalogue.columns = [&session] {
+        std::vector<std::string> names;
+        RunReportingErrors([&] {
+            SIArray<SWCharString> tables;
+            session.database().GetTables(Wide("%"), tables);
+            for (std::size_t i = 0; i < tables.GetSize(); ++i) {
+                CDatabase::ColumnMap columns;
+                session.database().GetColumns(tables[i], SWCharString(), columns);
+                for (const auto& column : columns)
+                    names.push_back(Utf8(column.first.str()));
             }
-            if (session.quitRequested())
-                stopped = true;
-            if (stopped)
+        });
+        return names;
+    };
+    SetCompletionCatalogue(std::move(catalogue));
+}
+
+// Runs the -f and -c inputs in order; answers the number of failures.
+int runScripts(const Options& options, InputRunner& runner, Session& session) {
+    int failures = 0;
+    int textNumber = 0;
+    for (const ScriptInput& script : options.scripts) {
+        if (session.quitRequested() || runner.stopped())
+            break;
+        if (script.kind == ScriptInput::Text) {
+            auto input = TextSource(script.value, "-c #" + std::to_string(++textNumber));
+            failures += runner.run(*input, InputRunner::OpenEnd::Run);
+            continue;
+        }
+        if (!runner.runFile(script.value, false)) { // reported there; @@ in it looks beside it
+            ++failures;
+            if (options.stopOnError)
                 break;
         }
-        units.clear();
-    };
-    std::string line;
-    while (!stopped && source.next(line, splitter.inStatement())) {
-        splitter.addLine(line, units);
-        runUnits();
-    }
-    if (!stopped) {
-        splitter.finish(units);
-        runUnits();
     }
     return failures;
 }
 
 int runShell(const Options& options) {
+    UseUtf8Locale();
     AssertionGate::install();
     if (options.trace) { // from the start: loading, the demo database and the log-on are traced too
         SetTraceEnabled(true);
@@ -66,53 +89,45 @@ int runShell(const Options& options) {
 
     bool interactive = options.scripts.empty() && isatty(STDIN_FILENO);
     SessionSettings settings;
-    settings.format = options.csv ? OutputFormat::Csv : OutputFormat::Table;
+    settings.format = options.csv    ? OutputFormat::Csv
+                      : options.json ? OutputFormat::Json
+                                     : OutputFormat::Table;
     settings.trace = options.trace;
     settings.liveRowCounter = isatty(STDERR_FILENO);
-    Session session(*connection.database, *connection.generator, settings, stdout, stderr);
-
+    settings.onErrorStop = options.stopOnError;
     int failures = 0;
-    bool stopped = false;
-    if (interactive) {
-        std::string history;
-        try {
-            history = DataDirectory() + "/history";
-        } catch (const StartupError&) {
-            // no data folder: no history, the shell works all the same
-        }
-        std::fprintf(stderr, "Type \\help for the commands, \\quit to leave.\n");
-        auto terminal = TerminalSource(history);
-        runInput(session, *terminal, false, stopped);
-    } else if (options.scripts.empty()) {
-        auto input = StreamSource(stdin, "stdin");
-        failures += runInput(session, *input, options.stopOnError, stopped);
-    } else {
-        int textNumber = 0;
-        for (const ScriptInput& script : options.scripts) {
-            if (stopped)
-                break;
-            if (script.kind == ScriptInput::Text) {
-                auto input = TextSource(script.value, "-c #" + std::to_string(++textNumber));
-                failures += runInput(session, *input, options.stopOnError, stopped);
-                continue;
+    std::optional<int> status;
+    {
+        Session session(connection, settings, stdout, stderr);
+        InputRunner runner(session);
+        if (interactive) {
+            std::string history;
+            try {
+                history = DataDirectory() + "/history";
+            } catch (const StartupError&) {
+                // no data folder: no history, the shell works all the same
             }
-            std::FILE* file = std::fopen(script.value.c_str(), "rb");
-            if (!file) {
-                std::fprintf(stderr, "ERROR: cannot read the script %s\n", script.value.c_str());
-                ++failures;
-                stopped = options.stopOnError;
-                continue;
-            }
-            auto input = StreamSource(file, script.value);
-            failures += runInput(session, *input, options.stopOnError, stopped);
-            std::fclose(file);
+            CatchInterrupts();
+            offerCatalogueNames(session);
+            std::fprintf(stderr, "Type \\help for the commands, \\quit to leave.\n");
+            auto terminal = TerminalSource(history);
+            runner.run(*terminal);
+        } else if (options.scripts.empty()) {
+            auto input = StreamSource(stdin, "stdin");
+            failures += runner.run(*input);
+        } else {
+            failures += runScripts(options, runner, session);
         }
+        if (!session.closeTransaction())
+            ++failures;
+        status = session.exitStatus();
+        session.attempt([&] { connection.database->Disconnect(); });
     }
-
-    session.attempt([&] { connection.database->Disconnect(); });
     connection.database.reset();
     connection.generator.reset();
     std::fflush(stdout);
+    if (status)
+        return *status;
     return failures > 0 && !interactive ? 1 : 0;
 }
 
@@ -128,6 +143,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(dbsh::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(dbsh::VersionText().c_str(), stdout);
         return 0;
     }
     return runShell(options);
