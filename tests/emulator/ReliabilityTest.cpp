@@ -1,5 +1,6 @@
 // The emulator under misuse and failing resources: one connection used from two threads at once,
 // a database file that cannot grow, and memory that runs out inside a call.
+#include "FailingAllocator.h"
 #include "OciTestSupport.h"
 
 #include <sqlite3.h>
@@ -24,47 +25,69 @@
 
 using namespace ocitest;
 
-// A replaceable global allocator and SQLite's allocator hook, both counting down one shared
-// number: when it reaches zero, that one allocation fails (the C++ code of the emulator through
-// operator new, its database work through SQLite's allocator).
+// Allocation failures: the C++ code (the emulator's own and this test's) allocates through the
+// replaceable global allocator of tests/support/FailingAllocator.cpp; SQLite's allocator is
+// hooked here, with a count-down of its own.
 namespace {
-std::atomic<long> g_allocationsBeforeFailure{-1}; // -1: disarmed
-std::atomic<long> g_allocationsSeen{0};
+
+enum class Allocator { OperatorNew, Sqlite };
+
+std::atomic<long> g_sqliteBeforeFailure{-1}; // -1: disarmed
+Allocator g_armed = Allocator::OperatorNew;
+long g_armedAt = -1; // the 0-based allocation that fails, while armed
 
 // Calls of the workload returned so far, and the call during which the armed allocation failed.
 std::atomic<int> g_callsReturned{0};
 std::atomic<int> g_failedInCall{0};
 
-bool AllocationFails() {
-    if (g_allocationsBeforeFailure.load(std::memory_order_relaxed) < 0)
+void ArmAllocationFailure(Allocator allocator, long k) {
+    g_callsReturned = 0;
+    g_failedInCall = 0;
+    g_armed = allocator;
+    g_armedAt = k;
+    if (allocator == Allocator::Sqlite)
+        g_sqliteBeforeFailure = k;
+    else
+        failing_allocator::FailAt(static_cast<std::size_t>(k) + 1, false);
+}
+
+// After each call of the workload: notes the call during which the armed failure came.
+void CallReturned() {
+    ++g_callsReturned;
+    if (g_failedInCall == 0 && g_armed == Allocator::OperatorNew && g_armedAt >= 0 &&
+        failing_allocator::Count() > static_cast<std::size_t>(g_armedAt))
+        g_failedInCall = g_callsReturned.load();
+}
+
+// true when the armed failure did not come (the run had fewer allocations); disarms.
+bool DisarmAllocationFailure() {
+    bool missed = false;
+    if (g_armed == Allocator::Sqlite) {
+        missed = g_sqliteBeforeFailure.exchange(-1) >= 0;
+    } else {
+        missed = failing_allocator::Count() <= static_cast<std::size_t>(g_armedAt);
+        failing_allocator::Stop();
+    }
+    g_armedAt = -1;
+    return missed;
+}
+
+bool SqliteAllocationFails() {
+    if (g_sqliteBeforeFailure.load(std::memory_order_relaxed) < 0)
         return false;
-    g_allocationsSeen.fetch_add(1, std::memory_order_relaxed);
-    if (g_allocationsBeforeFailure.fetch_sub(1, std::memory_order_relaxed) != 0)
+    if (g_sqliteBeforeFailure.fetch_sub(1, std::memory_order_relaxed) != 0)
         return false;
     g_failedInCall = g_callsReturned + 1;
     return true;
 }
 
-void ArmAllocationFailure(long k) {
-    g_allocationsSeen = 0;
-    g_callsReturned = 0;
-    g_failedInCall = 0;
-    g_allocationsBeforeFailure = k;
-}
-
-// true when the armed failure did not come (the run had fewer allocations); disarms.
-bool DisarmAllocationFailure() {
-    const bool missed = g_allocationsBeforeFailure.exchange(-1) >= 0;
-    return missed;
-}
-
 sqlite3_mem_methods g_sqliteDefault;
 
 void* SqliteMalloc(int n) {
-    return AllocationFails() ? nullptr : g_sqliteDefault.xMalloc(n);
+    return SqliteAllocationFails() ? nullptr : g_sqliteDefault.xMalloc(n);
 }
 void* SqliteRealloc(void* p, int n) {
-    return AllocationFails() ? nullptr : g_sqliteDefault.xRealloc(p, n);
+    return SqliteAllocationFails() ? nullptr : g_sqliteDefault.xRealloc(p, n);
 }
 
 // Installed before main, so before SQLite initializes itself.
@@ -77,24 +100,6 @@ const bool g_sqliteHookInstalled = [] {
 }();
 
 } // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (AllocationFails())
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-// Through the unsized form (not inlined), which valgrind replaces together with operator new.
-void operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -417,7 +422,7 @@ void RunOomWorkload(OomRun& run) {
     OCIStmt* stmt = nullptr;
     OCILobLocator* loc = nullptr;
     auto ok = [&](sword rc) {
-        ++g_callsReturned;
+        CallReturned();
         run.rc = rc;
         if (rc == OCI_SUCCESS)
             ++run.step;
@@ -505,59 +510,65 @@ TEST_F(ReliabilityTest, MemoryRunningOutAtAnyAllocationAnswersOutOfMemoryAndLose
     Session checker(db);
     ASSERT_TRUE(checker.ok());
     const int liveBefore = OCIEmu_LiveCount(0);
-    long k = std::getenv("OCIEMU_OOM_FIRST") ? std::atol(std::getenv("OCIEMU_OOM_FIRST")) : 0;
+    const long first = std::getenv("OCIEMU_OOM_FIRST") ? std::atol(std::getenv("OCIEMU_OOM_FIRST")) : 0;
     long runs = 0;
-    for (;; k += stride < 1 ? 1 : stride) {
-        OomRun run;
-        run.db = db;
-        run.id = static_cast<int>(k + 1);
-        run.ddl = "CREATE TABLE R" + std::to_string(k) + " (N NUMBER)";
-        ArmAllocationFailure(k);
-        RunOomWorkload(run);
-        const bool missed = run.missed;
-        ++runs;
-        if (run.committed)
-            committedIds.insert(run.id);
-        // The DDL's table is there exactly when its execution succeeded; it goes again, so that
-        // every run does the same work.
-        const std::string name = "R" + std::to_string(k);
-        EXPECT_EQ((std::vector<std::string>{run.created ? "1" : "0"}),
-                  checker.Column("SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = '" + name + "'"))
-            << "k=" << k;
-        if (run.created)
-            checker.Run("DROP TABLE " + name);
-        if (missed) {
-            EXPECT_EQ(OCI_SUCCESS, run.rc) << "the run without a failure completes: " << run.error.text;
-            EXPECT_TRUE(run.readBack);
+    std::map<std::string, long> swept;
+    for (Allocator allocator : {Allocator::OperatorNew, Allocator::Sqlite}) {
+        const std::string source = allocator == Allocator::Sqlite ? "SQLite" : "operator new";
+        long k = first;
+        for (;; k += stride < 1 ? 1 : stride) {
+            OomRun run;
+            run.db = db;
+            run.id = static_cast<int>(allocator == Allocator::Sqlite ? 1000000 + k + 1 : k + 1);
+            run.ddl = "CREATE TABLE R" + std::to_string(k) + " (N NUMBER)";
+            ArmAllocationFailure(allocator, k);
+            RunOomWorkload(run);
+            const bool missed = run.missed;
+            ++runs;
+            if (run.committed)
+                committedIds.insert(run.id);
+            // The DDL's table is there exactly when its execution succeeded; it goes again, so that
+            // every run does the same work.
+            const std::string name = "R" + std::to_string(k);
+            EXPECT_EQ((std::vector<std::string>{run.created ? "1" : "0"}),
+                      checker.Column("SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = '" + name + "'"))
+                << "k=" << k;
+            if (run.created)
+                checker.Run("DROP TABLE " + name);
+            if (missed) {
+                EXPECT_EQ(OCI_SUCCESS, run.rc) << "the run without a failure completes: " << run.error.text;
+                EXPECT_TRUE(run.readBack);
+                if (run.env)
+                    OCIHandleFree(run.env, OCI_HTYPE_ENV);
+                break;
+            }
+            std::string kind;
+            if (run.rc == OCI_SUCCESS) {
+                kind = "completed (the failure was absorbed)";
+                EXPECT_TRUE(run.readBack) << "k=" << k;
+            } else if (run.env == nullptr) {
+                kind = "OCIEnvCreate answered OCI_ERROR without an environment";
+                EXPECT_EQ(OCI_ERROR, run.rc);
+            } else {
+                const OraErr& e = run.error;
+                EXPECT_EQ(OCI_ERROR, run.rc) << "k=" << k << " step " << run.step;
+                if (run.failedInCall == run.step + 1) {
+                    kind = "ORA-" + std::to_string(e.code) + " from the call that ran out";
+                    EXPECT_EQ(4030, e.code) << "k=" << k << " call " << run.step + 1 << ": " << e.text;
+                } else {
+                    // The failure was absorbed by an earlier call, which left the session without
+                    // something a later call needs (recorded for RELIABILITY.md).
+                    kind = "absorbed by call " + std::to_string(run.failedInCall) + ", call " +
+                           std::to_string(run.step + 1) + " then failed with ORA-" + std::to_string(e.code);
+                    EXPECT_NE(0, e.code) << "k=" << k << ": an error without a record";
+                }
+            }
+            ++outcomes[source + ": " + kind];
             if (run.env)
                 OCIHandleFree(run.env, OCI_HTYPE_ENV);
-            break;
+            ASSERT_EQ(liveBefore, OCIEmu_LiveCount(0)) << source << " k=" << k << ": " << kind;
         }
-        std::string kind;
-        if (run.rc == OCI_SUCCESS) {
-            kind = "completed (the failure was absorbed)";
-            EXPECT_TRUE(run.readBack) << "k=" << k;
-        } else if (run.env == nullptr) {
-            kind = "OCIEnvCreate answered OCI_ERROR without an environment";
-            EXPECT_EQ(OCI_ERROR, run.rc);
-        } else {
-            const OraErr& e = run.error;
-            EXPECT_EQ(OCI_ERROR, run.rc) << "k=" << k << " step " << run.step;
-            if (run.failedInCall == run.step + 1) {
-                kind = "ORA-" + std::to_string(e.code) + " from the call that ran out";
-                EXPECT_EQ(4030, e.code) << "k=" << k << " call " << run.step + 1 << ": " << e.text;
-            } else {
-                // The failure was absorbed by an earlier call, which left the session without
-                // something a later call needs (recorded for RELIABILITY.md).
-                kind = "absorbed by call " + std::to_string(run.failedInCall) + ", call " +
-                       std::to_string(run.step + 1) + " then failed with ORA-" + std::to_string(e.code);
-                EXPECT_NE(0, e.code) << "k=" << k << ": an error without a record";
-            }
-        }
-        ++outcomes[kind];
-        if (run.env)
-            OCIHandleFree(run.env, OCI_HTYPE_ENV);
-        ASSERT_EQ(liveBefore, OCIEmu_LiveCount(0)) << "k=" << k << ": " << kind;
+        swept[source] = k;
     }
     // Every committed row is there, whole; no other row is.
     Session after(db);
@@ -577,8 +588,10 @@ TEST_F(ReliabilityTest, MemoryRunningOutAtAnyAllocationAnswersOutOfMemoryAndLose
     EXPECT_TRUE(missing.empty()) << missing.size() << " committed rows missing, the first "
                                  << missing.front();
     EXPECT_TRUE(extra.empty()) << extra.size() << " rows never committed, the first " << extra.front();
-    std::printf("oom-sweep: allocations=%ld runs=%ld stride=%ld committed=%zu\n", k, runs, stride,
-                committedIds.size());
+    std::printf(
+        "oom-sweep: allocations=%ld runs=%ld stride=%ld committed=%zu (operator new %ld, SQLite %ld)\n",
+        swept["operator new"] + swept["SQLite"], runs, stride, committedIds.size(), swept["operator new"],
+        swept["SQLite"]);
     for (const auto& [kind, count] : outcomes)
         std::printf("oom-sweep outcome: %s: %d\n", kind.c_str(), count);
 }
