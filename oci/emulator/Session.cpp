@@ -172,6 +172,7 @@ bool Session::BeginWrite(OraError& error, bool noWait) {
     if (!began)
         return false;
     inTransaction_ = true;
+    transactionLost_ = false; // a new transaction: its commit answers for itself
     return true;
 }
 
@@ -188,6 +189,12 @@ bool Session::Commit(OraError& error) {
     inTransaction_ = false;
     ++transactionNumber_;
     return true;
+}
+
+bool Session::CommitImplicitly(OraError& error) {
+    LostTransaction();
+    transactionLost_ = false;
+    return Commit(error);
 }
 
 bool Session::Rollback(OraError& error) {

@@ -48,6 +48,9 @@ public:
     // for another session's lock (ORA-00054 at once).
     bool BeginWrite(OraError& error, bool noWait = false);
     bool Commit(OraError& error);
+    // The commit DDL makes before itself: a transaction that SQLite already rolled back (reported
+    // with the statement that failed) is not reported again.
+    bool CommitImplicitly(OraError& error);
     bool Rollback(OraError& error);
 
     // Statement-level rollback: each change runs under a savepoint of its own (inside the

@@ -638,7 +638,7 @@ sword Statement::ExecuteDdl(ErrorSink* err) {
     // SQLite refuses to change a table that an open cursor of the same connection reads.
     session_->CloseCursors(this);
     // DDL commits what was open before it, then runs as a transaction of its own.
-    if (!session_->Commit(error) || !session_->BeginWrite(error))
+    if (!session_->CommitImplicitly(error) || !session_->BeginWrite(error))
         return Fail(err, error);
     if (!RunScript(translation_.sqlite, error)) {
         OraError ignored;
@@ -652,7 +652,7 @@ sword Statement::ExecuteDdl(ErrorSink* err) {
 
 sword Statement::ExecuteAccount(ErrorSink* err) {
     OraError error;
-    if (!session_->Commit(error) || !session_->BeginWrite(error))
+    if (!session_->CommitImplicitly(error) || !session_->BeginWrite(error))
         return Fail(err, error);
     sqlite3* db = session_->Db();
     const std::string& user = translation_.accountUser;

@@ -307,6 +307,15 @@ int RunFileLimitChild(const std::string& db) {
         check(s.Commit() == OCI_SUCCESS, "second commit");
         check(s.Exec("INSERT INTO T (ID) VALUES (-1)") == OCI_SUCCESS, "insert afterwards");
         check(s.Commit() == OCI_SUCCESS, "commit afterwards");
+        // Lost again; a change made after it is a transaction of its own, which commits.
+        rc = OCI_SUCCESS;
+        for (; id < 4000 && rc == OCI_SUCCESS; ++id)
+            rc = s.Exec("INSERT INTO T (ID, TXT) VALUES (" + std::to_string(id) + ", '" + big + "')");
+        check(rc == OCI_ERROR && s.LastError().text.find("ORA-02091") != std::string::npos,
+              "second failure: " + s.LastError().text);
+        check(s.Exec("INSERT INTO T (ID) VALUES (-2)", OCI_COMMIT_ON_SUCCESS) == OCI_SUCCESS,
+              "insert committed on success after the loss: " + s.LastError().text);
+        check(s.Commit() == OCI_SUCCESS, "commit with nothing lost since");
     }
     return failures;
 }
@@ -346,7 +355,7 @@ TEST_F(ReliabilityTest, FileThatCannotGrowFailsTheStatementAndSaysWhatWasLost) {
     EXPECT_EQ(0, WEXITSTATUS(status));
     Session after(db);
     ASSERT_TRUE(after.ok());
-    EXPECT_EQ((std::vector<std::string>{"-1", "0"}), after.Column("SELECT ID FROM T ORDER BY ID"));
+    EXPECT_EQ((std::vector<std::string>{"-2", "-1", "0"}), after.Column("SELECT ID FROM T ORDER BY ID"));
 }
 
 // A double bound into a NUMBER or FLOAT column is converted to NUMBER, whose magnitude is below
