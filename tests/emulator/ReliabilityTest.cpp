@@ -273,6 +273,150 @@ TEST_F(ReliabilityTest, ManyThreadsWithConnectionsOfTheirOwnOnSeveralFiles) {
     EXPECT_EQ(kThreads * kRounds * kInsertsPerRound, rows);
 }
 
+// A file system that is full beyond a size: an SQLite VFS over the default one whose writes past
+// kFullAt bytes of a file answer SQLITE_FULL, as a full disk makes SQLite answer. Named in a
+// connect identifier as "file:...?vfs=ociemu-test-full".
+constexpr sqlite3_int64 kFullAt = 192 * 1024;
+
+struct FullFile {
+    sqlite3_file base;
+    sqlite3_file* real; // follows this struct in the same allocation
+};
+
+sqlite3_file* Real(sqlite3_file* f) {
+    return reinterpret_cast<FullFile*>(f)->real;
+}
+
+int FullClose(sqlite3_file* f) {
+    return Real(f)->pMethods ? Real(f)->pMethods->xClose(Real(f)) : SQLITE_OK;
+}
+int FullRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
+    return Real(f)->pMethods->xRead(Real(f), buf, amount, offset);
+}
+int FullWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
+    if (offset + amount > kFullAt)
+        return SQLITE_FULL;
+    return Real(f)->pMethods->xWrite(Real(f), buf, amount, offset);
+}
+int FullTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+int FullSync(sqlite3_file* f, int flags) {
+    return Real(f)->pMethods->xSync(Real(f), flags);
+}
+int FullFileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return Real(f)->pMethods->xFileSize(Real(f), size);
+}
+int FullLock(sqlite3_file* f, int level) {
+    return Real(f)->pMethods->xLock(Real(f), level);
+}
+int FullUnlock(sqlite3_file* f, int level) {
+    return Real(f)->pMethods->xUnlock(Real(f), level);
+}
+int FullCheckReservedLock(sqlite3_file* f, int* out) {
+    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+int FullFileControl(sqlite3_file* f, int op, void* arg) {
+    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+}
+int FullSectorSize(sqlite3_file* f) {
+    return Real(f)->pMethods->xSectorSize(Real(f));
+}
+int FullDeviceCharacteristics(sqlite3_file* f) {
+    return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+}
+int FullShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** p) {
+    return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, p);
+}
+int FullShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+}
+void FullShmBarrier(sqlite3_file* f) {
+    Real(f)->pMethods->xShmBarrier(Real(f));
+}
+int FullShmUnmap(sqlite3_file* f, int deleteFlag) {
+    return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+}
+int FullFetch(sqlite3_file*, sqlite3_int64, int, void** p) {
+    *p = nullptr; // no memory mapping: every read goes through xRead
+    return SQLITE_OK;
+}
+int FullUnfetch(sqlite3_file*, sqlite3_int64, void*) {
+    return SQLITE_OK;
+}
+
+const sqlite3_io_methods kFullMethods = {
+    3,
+    FullClose,
+    FullRead,
+    FullWrite,
+    FullTruncate,
+    FullSync,
+    FullFileSize,
+    FullLock,
+    FullUnlock,
+    FullCheckReservedLock,
+    FullFileControl,
+    FullSectorSize,
+    FullDeviceCharacteristics,
+    FullShmMap,
+    FullShmLock,
+    FullShmBarrier,
+    FullShmUnmap,
+    FullFetch,
+    FullUnfetch,
+};
+
+sqlite3_vfs g_fullVfs;
+
+int FullOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* file = reinterpret_cast<FullFile*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    auto* underlying = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    int rc = underlying->xOpen(underlying, name, file->real, flags, outFlags);
+    file->base.pMethods = file->real->pMethods ? &kFullMethods : nullptr;
+    return rc;
+}
+
+void RegisterFullVfs() {
+    static const bool registered = [] {
+        sqlite3_vfs* underlying = sqlite3_vfs_find(nullptr);
+        g_fullVfs = *underlying;
+        g_fullVfs.zName = "ociemu-test-full";
+        g_fullVfs.pAppData = underlying;
+        g_fullVfs.szOsFile = static_cast<int>(sizeof(FullFile)) + underlying->szOsFile;
+        g_fullVfs.xOpen = FullOpen;
+        return sqlite3_vfs_register(&g_fullVfs, 0) == SQLITE_OK;
+    }();
+    ASSERT_TRUE(registered);
+}
+
+// On a full file system, the statement that needs more room fails with Oracle's error for a
+// table that cannot be extended, naming the table, and says that the transaction is gone.
+TEST_F(ReliabilityTest, FullFileSystemIsUnableToExtendTheTable) {
+    RegisterFullVfs();
+    const std::string path = folder_.File("full.db");
+    {
+        Session setup(path);
+        ASSERT_TRUE(setup.ok());
+        setup.Run("CREATE TABLE FILLED (ID NUMBER(9), TXT VARCHAR2(4000))");
+    }
+    Session s("file:" + path + "?vfs=ociemu-test-full");
+    ASSERT_TRUE(s.ok()) << s.LastError().text;
+    const std::string big(3000, 'z');
+    sword rc = OCI_SUCCESS;
+    for (int id = 1; id < 1000 && rc == OCI_SUCCESS; ++id)
+        rc = s.Exec("INSERT INTO FILLED (ID, TXT) VALUES (" + std::to_string(id) + ", '" + big + "')");
+    const OraErr e = s.LastError();
+    ASSERT_EQ(OCI_ERROR, rc) << "the file system never filled";
+    EXPECT_EQ(1653, e.code) << e.text;
+    EXPECT_EQ("ORA-01653: unable to extend table SCOTT.FILLED by 8 in tablespace USERS\n"
+              "ORA-02091: transaction rolled back\n",
+              e.text);
+    EXPECT_EQ(OCI_ERROR, s.Commit());
+    EXPECT_EQ(2091, s.LastError().code);
+}
+
 // The child of FileThatCannotGrowFailsTheStatementAndSaysWhatWasLost: run before main when the
 // executable is started with kFileLimitChild naming the database; its exit status is the count of
 // what went wrong.
