@@ -1,0 +1,45 @@
+// INSERT, UPDATE and DELETE with their RETURNING .. INTO clause.
+#pragma once
+
+#include "Query.h"
+
+namespace ociemu::sql::tree {
+
+struct Returning {
+    ExpressionList expressions; // RETURNING a, b
+    std::vector<Bind> into;     // INTO :x, :y
+};
+
+// The table a DML statement changes.
+struct DmlTarget {
+    ObjectName table;
+    std::optional<Name> alias;
+};
+
+struct Insert {
+    DmlTarget target;
+    std::vector<Name> columns;         // (c1, c2); empty: every column
+    std::vector<ExpressionPtr> values; // VALUES (..); a null entry is DEFAULT
+    std::unique_ptr<Query> query;      // INSERT .. SELECT
+    std::optional<Returning> returning;
+};
+
+struct Assignment {
+    std::vector<Name> columns; // SET c = v, or SET (c1, c2) = (subquery)
+    ExpressionPtr value;       // null is DEFAULT
+};
+
+struct Update {
+    DmlTarget target;
+    std::vector<Assignment> assignments;
+    ExpressionPtr where;
+    std::optional<Returning> returning;
+};
+
+struct Delete {
+    DmlTarget target;
+    ExpressionPtr where;
+    std::optional<Returning> returning;
+};
+
+} // namespace ociemu::sql::tree
