@@ -9,6 +9,17 @@
 
 namespace ociemu::sql {
 
+// Numbers the front end raises beside those of SqlErrors.h.
+enum FrontEndCode : int {
+    kOraMissingNullKeyword = 908,
+    kOraInconsistentTypes = 932,
+    kOraDatePlusDate = 975,
+    kOraGroupFunctionNotAllowed = 934,
+    kOraNotGroupByExpression = 979,
+    kOraStringLiteralTooLong = 1704,
+    kOraColumnAmbiguous = 918,
+};
+
 class FrontEndError : public std::exception {
 public:
     explicit FrontEndError(SqlError error) : error_(std::move(error)) {}
