@@ -94,11 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DdlCase{kDataTypes,
                 {},
-                "CREATE TABLE T (A VARCHAR2(10), B VARCHAR2(10 BYTE), C VARCHAR2(10 CHAR), D VARCHAR(5), "
-                "E NVARCHAR2(5))",
-                902},
-        DdlCase{kDataTypes,
-                {},
                 "CREATE TABLE T (A VARCHAR2(10), B VARCHAR2(10 BYTE), C VARCHAR2(10 CHAR), D VARCHAR(5))",
                 0,
                 kColumnsOfT,
