@@ -56,9 +56,9 @@ struct DdlCase {
     const char* page;
     std::vector<const char*> setup; // run first, each must succeed
     const char* statement;
-    int oraCode;                   // 0: the statement succeeds
-    const char* query;             // then answers these rows (nullptr: no query)
-    std::vector<std::string> rows; //
+    int oraCode;                 // 0: the statement succeeds
+    const char* query = nullptr; // then answers these rows (nullptr: no query)
+    std::vector<std::string> rows = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const DdlCase& c) {
@@ -72,12 +72,14 @@ TEST_P(DdlStatement, AnswersAsOracle) {
     for (const char* setup : c.setup)
         ASSERT_EQ(OCI_SUCCESS, s_->Exec(setup)) << setup << " -> " << s_->LastError().text;
     const sword rc = s_->Exec(c.statement);
-    if (c.oraCode == 0)
+    if (c.oraCode == 0) {
         ASSERT_EQ(OCI_SUCCESS, rc) << s_->LastError().text;
-    else
+    } else {
         ASSERT_EQ(c.oraCode, s_->LastError().code) << s_->LastError().text;
-    if (c.query)
+    }
+    if (c.query) {
         EXPECT_EQ(c.rows, Rows(*s_, c.query)) << c.query;
+    }
 }
 
 const char* const kColumnsOfT =
@@ -189,6 +191,22 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 "SELECT TABLE_NAME, COLUMN_NAME FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'T'",
                 {"T|LOWER_CASE"}},
+        DdlCase{
+            "SQL Language Reference: Oracle SQL Reserved Words and Keywords", // keywords are names
+            {},
+            "CREATE TABLE T (MODEL NUMBER, OFFSET NUMBER, TYPE VARCHAR2(5), VALUE NUMBER, NAME VARCHAR2(5), "
+            "KEY NUMBER PRIMARY KEY, PRIMARY NUMBER, TEMPORARY DATE)",
+            0,
+            "SELECT COLUMN_NAME FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'T' ORDER BY COLUMN_ID",
+            {"MODEL", "OFFSET", "TYPE", "VALUE", "NAME", "KEY", "PRIMARY", "TEMPORARY"}},
+        DdlCase{
+            "SQL Language Reference: Database Object Naming Rules", // quoted names keep their case
+            {"CREATE TABLE \"t\" (\"a\" NUMBER, A NUMBER)", "CREATE TABLE T (A NUMBER)"},
+            "CREATE TABLE \"T\" (B NUMBER)",
+            955,
+            "SELECT TABLE_NAME, COLUMN_NAME FROM USER_TAB_COLUMNS WHERE TABLE_NAME IN ('t', 'T') ORDER BY 1, "
+            "COLUMN_ID",
+            {"T|A", "t|a", "t|A"}},
         DdlCase{
             kCreateTable, // physical attributes and the LOB storage clause are accepted
             {},
