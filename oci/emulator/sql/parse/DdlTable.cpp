@@ -47,6 +47,12 @@ tree::CheckConstraint ParseCheck(Cursor& cursor, tree::Name name) {
     return check;
 }
 
+// A constraint of a column starts here (NULL alone is a DEFAULT's value).
+bool AtColumnConstraint(const Cursor& cursor) {
+    return cursor.IsWord("CONSTRAINT") || (cursor.IsWord("NOT") && cursor.IsWord("NULL", 1)) ||
+           AtKeyConstraint(cursor) || cursor.IsWord("CHECK") || cursor.IsWord("REFERENCES");
+}
+
 // Where the definition of one element ends.
 bool AtElementEnd(const Cursor& cursor) {
     return cursor.AtEnd() || cursor.IsOperator(",") || cursor.IsOperator(")");
@@ -59,7 +65,7 @@ tree::ColumnDefinition ParseColumnDefinition(Cursor& cursor) {
     column.type = ParseDatatype(cursor);
     while (!AtElementEnd(cursor)) {
         if (cursor.AcceptWord("DEFAULT")) {
-            if (AtElementEnd(cursor))
+            if (AtElementEnd(cursor) || AtColumnConstraint(cursor))
                 cursor.Fail(kOraMissingExpression);
             column.defaultValue = ParseExpression(cursor);
             continue;
