@@ -2,6 +2,7 @@
 
 #include "oci.h"
 #include "sql/Translator.h"
+#include "sql/functions/RaisedError.h"
 
 #include <sqlite3.h>
 
@@ -110,10 +111,6 @@ std::string UniqueIndexName(sqlite3* db, const std::string& columnList) {
 
 OraError FromMessage(sqlite3* db, int extended, const std::string& message, const std::string& schema,
                      unsigned short statementType) {
-    OraError parsed;
-    if (ParseOraText(message, parsed))
-        return parsed;
-
     switch (extended) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
@@ -177,6 +174,9 @@ OraError FromMessage(sqlite3* db, int extended, const std::string& message, cons
 } // namespace
 
 OraError OraFromSqlite(sqlite3* db, int rc, const std::string& schema, unsigned short statementType) {
+    sql::SqlError raised;
+    if ((rc & 0xff) == SQLITE_ERROR && sql::functions::TakeRaisedError(db, raised))
+        return OraWithMessage(raised.oraCode, raised.message);
     int extended = db != nullptr ? sqlite3_extended_errcode(db) : rc;
     if ((extended & 0xff) != (rc & 0xff))
         extended = rc;

@@ -6,6 +6,8 @@
 
 namespace ociemu::sql {
 
+bool LegacyTranslate(std::string_view oracleSql, Translation& out, SqlError& error);
+
 void TranslateInsert(const Statement& s, Translation& out);
 void TranslateUpdate(const Statement& s, Translation& out);
 void TranslateDelete(const Statement& s, Translation& out);

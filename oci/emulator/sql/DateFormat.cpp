@@ -17,6 +17,7 @@ const char* const kDays[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSD
 
 enum class Element {
     Literal,
+    SignedYear4,
     Year4,
     Year3,
     Year2,
@@ -38,6 +39,8 @@ enum class Element {
     SecondsOfDay,
     Meridian,
     MeridianDots,
+    Era,
+    EraDots,
     FillMode,
     ExactMode
 };
@@ -48,8 +51,15 @@ struct FormatItem {
     int letterCase = 0; // 0 upper, 1 capitalised, 2 lower (names, AM/PM)
 };
 
+// Years before 1 AD are numbered -1, -2 ... without a year 0; the leap rule runs on the
+// astronomical number (year 1 BC is year 0).
+int AstronomicalYear(int year) {
+    return year < 0 ? year + 1 : year;
+}
+
 bool IsLeap(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int y = AstronomicalYear(year);
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
 int DayOfYear(const DateTime& d) {
@@ -59,11 +69,9 @@ int DayOfYear(const DateTime& d) {
     return days;
 }
 
-// 0 = Sunday.
+// 0 = Sunday; day 0 of DayNumber (1970-01-01) was a Thursday.
 int Weekday(const DateTime& d) {
-    static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    int y = d.year - (d.month < 3 ? 1 : 0);
-    return (y + y / 4 - y / 100 + y / 400 + offsets[d.month - 1] + d.day) % 7;
+    return static_cast<int>(((DayNumber(d) % 7) + 7 + 4) % 7);
 }
 
 int LetterCase(std::string_view format, size_t at) {
@@ -93,23 +101,44 @@ bool ParseFormat(std::string_view format, std::vector<FormatItem>& items, SqlErr
     static const struct {
         const char* name;
         Element element;
-    } names[] = {
-        {"SSSSS", Element::SecondsOfDay}, {"HH24", Element::Hour24},     {"HH12", Element::Hour12},
-        {"HH", Element::Hour12},          {"MI", Element::Minute},       {"SS", Element::Second},
-        {"MONTH", Element::MonthName},    {"MON", Element::MonthAbbrev}, {"MM", Element::Month},
-        {"DDD", Element::DayOfYear},      {"DAY", Element::DayName},     {"DD", Element::Day},
-        {"DY", Element::DayAbbrev},       {"D", Element::DayOfWeek},     {"YYYY", Element::Year4},
-        {"YYY", Element::Year3},          {"YY", Element::Year2},        {"Y", Element::Year1},
-        {"RRRR", Element::RoundYear4},    {"RR", Element::RoundYear2},   {"A.M.", Element::MeridianDots},
-        {"P.M.", Element::MeridianDots},  {"AM", Element::Meridian},     {"PM", Element::Meridian},
-        {"FM", Element::FillMode},        {"FX", Element::ExactMode}};
+    } names[] = {{"SSSSS", Element::SecondsOfDay},
+                 {"SYYYY", Element::SignedYear4},
+                 {"HH24", Element::Hour24},
+                 {"HH12", Element::Hour12},
+                 {"HH", Element::Hour12},
+                 {"MI", Element::Minute},
+                 {"SS", Element::Second},
+                 {"MONTH", Element::MonthName},
+                 {"MON", Element::MonthAbbrev},
+                 {"MM", Element::Month},
+                 {"DDD", Element::DayOfYear},
+                 {"DAY", Element::DayName},
+                 {"DD", Element::Day},
+                 {"DY", Element::DayAbbrev},
+                 {"D", Element::DayOfWeek},
+                 {"YYYY", Element::Year4},
+                 {"YYY", Element::Year3},
+                 {"YY", Element::Year2},
+                 {"Y", Element::Year1},
+                 {"RRRR", Element::RoundYear4},
+                 {"RR", Element::RoundYear2},
+                 {"A.M.", Element::MeridianDots},
+                 {"P.M.", Element::MeridianDots},
+                 {"AM", Element::Meridian},
+                 {"PM", Element::Meridian},
+                 {"A.D.", Element::EraDots},
+                 {"B.C.", Element::EraDots},
+                 {"AD", Element::Era},
+                 {"BC", Element::Era},
+                 {"FM", Element::FillMode},
+                 {"FX", Element::ExactMode}};
     size_t i = 0;
     while (i < format.size()) {
         const char c = format[i];
         if (c == '"') {
             size_t end = format.find('"', i + 1);
             if (end == std::string_view::npos)
-                return Fail(error, 1821, "date format not recognized");
+                return Fail(error, kOraDateFormatNotRecognized);
             items.push_back({Element::Literal, std::string(format.substr(i + 1, end - i - 1)), 0});
             i = end + 1;
             continue;
@@ -129,7 +158,7 @@ bool ParseFormat(std::string_view format, std::vector<FormatItem>& items, SqlErr
             }
         }
         if (!matched)
-            return Fail(error, 1821, "date format not recognized");
+            return Fail(error, kOraDateFormatNotRecognized);
     }
     return true;
 }
@@ -168,8 +197,10 @@ public:
             value = value * 10 + (text_[pos_++] - '0');
         if (pos_ > start)
             return true;
-        return AtEnd() ? Fail(error_, 1840, "input value not long enough for date format")
-                       : Fail(error_, 1861, "literal does not match format string");
+        if (AtEnd())
+            return Fail(error_, kOraInputTooShort);
+        return Fail(error_, std::isalpha(static_cast<unsigned char>(text_[pos_])) ? kOraNonNumericCharacter
+                                                                                  : kOraLiteralMismatch);
     }
     int Digits() const { return static_cast<int>(pos_ - lastStart_); }
     bool Name(const char* const* names, int count, bool abbreviated, int& index) {
@@ -199,7 +230,7 @@ public:
         for (char c : literal) {
             if (pos_ >= text_.size() || std::toupper(static_cast<unsigned char>(text_[pos_])) !=
                                             std::toupper(static_cast<unsigned char>(c)))
-                return Fail(error_, 1861, "literal does not match format string");
+                return Fail(error_, kOraLiteralMismatch);
             ++pos_;
         }
         return true;
@@ -222,11 +253,14 @@ int DaysInMonth(int year, int month) {
 }
 
 bool ParseStoredDate(std::string_view text, DateTime& out) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
     if (text.size() != 19)
         return false;
     static const char pattern[] = "dddd-dd-dd dd:dd:dd";
     for (size_t i = 0; i < 19; ++i) {
-        const bool digit = std::isdigit(static_cast<unsigned char>(text[i]));
+        const bool digit = text[i] >= '0' && text[i] <= '9';
         if (pattern[i] == 'd' ? !digit : text[i] != pattern[i])
             return false;
     }
@@ -237,24 +271,80 @@ bool ParseStoredDate(std::string_view text, DateTime& out) {
         return value;
     };
     DateTime d;
-    d.year = number(0, 4);
+    d.year = negative ? -number(0, 4) : number(0, 4);
     d.month = number(5, 2);
     d.day = number(8, 2);
     d.hour = number(11, 2);
     d.minute = number(14, 2);
     d.second = number(17, 2);
-    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) ||
-        d.hour > 23 || d.minute > 59 || d.second > 59)
+    if (!IsValidDate(d))
         return false;
     out = d;
     return true;
 }
 
+bool IsValidDate(const DateTime& d) {
+    return d.year >= kMinYear && d.year <= kMaxYear && d.year != 0 && d.month >= 1 && d.month <= 12 &&
+           d.day >= 1 && d.day <= DaysInMonth(d.year, d.month) && d.hour >= 0 && d.hour <= 23 &&
+           d.minute >= 0 && d.minute <= 59 && d.second >= 0 && d.second <= 59;
+}
+
 std::string StoredDateText(const DateTime& d) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour,
-                  d.minute, d.second);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%s%04d-%02d-%02d %02d:%02d:%02d", d.year < 0 ? "-" : "",
+                  d.year < 0 ? -d.year : d.year, d.month, d.day, d.hour, d.minute, d.second);
     return buffer;
+}
+
+std::string DefaultDateText(const DateTime& d) {
+    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d-%s-%02d", d.day, months[d.month - 1],
+                  (d.year < 0 ? -d.year : d.year) % 100);
+    return buffer;
+}
+
+long long DayNumber(const DateTime& d) {
+    // Days from the civil date in the proleptic Gregorian calendar (after H. Hinnant).
+    const long long y = AstronomicalYear(d.year) - (d.month <= 2 ? 1 : 0);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yearOfEra = y - era * 400;
+    const long long dayOfYear = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+DateTime DateOfDayNumber(long long days) {
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long mp = (5 * dayOfYear + 2) / 153;
+    DateTime d;
+    d.day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    d.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const long long astronomical = yearOfEra + era * 400 + (d.month <= 2 ? 1 : 0);
+    d.year = static_cast<int>(astronomical <= 0 ? astronomical - 1 : astronomical);
+    return d;
+}
+
+long long SecondsOf(const DateTime& d) {
+    return DayNumber(d) * 86400 + d.hour * 3600 + d.minute * 60 + d.second;
+}
+
+DateTime DateOfSeconds(long long seconds) {
+    long long days = seconds / 86400, rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    DateTime d = DateOfDayNumber(days);
+    d.hour = static_cast<int>(rest / 3600);
+    d.minute = static_cast<int>(rest / 60 % 60);
+    d.second = static_cast<int>(rest % 60);
+    return d;
 }
 
 DateTime CurrentUtc() {
@@ -280,24 +370,28 @@ bool FormatDate(const DateTime& d, std::string_view format, std::string& out, Sq
         return false;
     out.clear();
     bool fill = false;
+    const int year = d.year < 0 ? -d.year : d.year; // BC years print without sign, but with SYYYY
     for (const FormatItem& item : items) {
         switch (item.element) {
         case Element::Literal:
             out += item.text;
             break;
+        case Element::SignedYear4:
+            out += (d.year < 0 ? "-" : fill ? "" : " ") + Padded(year, 4, fill);
+            break;
         case Element::Year4:
         case Element::RoundYear4:
-            out += Padded(d.year, 4, fill);
+            out += Padded(year, 4, fill);
             break;
         case Element::Year3:
-            out += Padded(d.year % 1000, 3, fill);
+            out += Padded(year % 1000, 3, fill);
             break;
         case Element::Year2:
         case Element::RoundYear2:
-            out += Padded(d.year % 100, 2, fill);
+            out += Padded(year % 100, 2, fill);
             break;
         case Element::Year1:
-            out += Padded(d.year % 10, 1, fill);
+            out += Padded(year % 10, 1, fill);
             break;
         case Element::Month:
             out += Padded(d.month, 2, fill);
@@ -344,6 +438,12 @@ bool FormatDate(const DateTime& d, std::string_view format, std::string& out, Sq
         case Element::MeridianDots:
             out += ApplyCase(d.hour < 12 ? "A.M." : "P.M.", item.letterCase);
             break;
+        case Element::Era:
+            out += ApplyCase(d.year < 0 ? "BC" : "AD", item.letterCase);
+            break;
+        case Element::EraDots:
+            out += ApplyCase(d.year < 0 ? "B.C." : "A.D.", item.letterCase);
+            break;
         case Element::FillMode:
             fill = !fill;
             break;
@@ -362,7 +462,7 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
     DateTime d;
     d.year = now.year;
     d.month = now.month;
-    bool pm = false, hour12 = false, hourSeen = false;
+    bool pm = false, hour12 = false, hourSeen = false, beforeChrist = false;
     int secondsOfDay = -1;
     DateReader in(text, error);
     for (const FormatItem& item : items) {
@@ -374,6 +474,17 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
             else if (!in.Literal(item.text))
                 return false;
             break;
+        case Element::SignedYear4: {
+            in.SkipSeparators();
+            const bool negative = in.Word("-");
+            if (!negative)
+                in.Word("+");
+            if (!in.Number(4, d.year))
+                return false;
+            if (negative)
+                d.year = -d.year;
+            break;
+        }
         case Element::Year4:
         case Element::RoundYear4:
             in.SkipSeparators();
@@ -416,7 +527,7 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
         case Element::MonthName:
             in.SkipSeparators();
             if (!in.Name(kMonths, 12, item.element == Element::MonthAbbrev, index))
-                return Fail(error, 1843, "not a valid month");
+                return Fail(error, kOraInvalidMonth);
             d.month = index + 1;
             break;
         case Element::Day:
@@ -434,7 +545,7 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
         case Element::DayName:
             in.SkipSeparators();
             if (!in.Name(kDays, 7, item.element == Element::DayAbbrev, index))
-                return Fail(error, 1846, "not a valid day of the week");
+                return Fail(error, kOraInvalidDayOfWeek);
             break;
         case Element::Hour12:
         case Element::Hour24:
@@ -465,7 +576,15 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
             if (in.Word("PM") || in.Word("P.M."))
                 pm = true;
             else if (!in.Word("AM") && !in.Word("A.M."))
-                return Fail(error, 1855, "AM/A.M. or PM/P.M. required");
+                return Fail(error, kOraMeridianRequired);
+            break;
+        case Element::Era:
+        case Element::EraDots:
+            in.SkipSeparators();
+            if (in.Word("BC") || in.Word("B.C."))
+                beforeChrist = true;
+            else if (!in.Word("AD") && !in.Word("A.D."))
+                return Fail(error, kOraEraRequired);
             break;
         case Element::FillMode:
         case Element::ExactMode:
@@ -475,31 +594,33 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
     while (!in.AtEnd() && text[in.position()] == ' ')
         in.SkipSeparators();
     if (!in.AtEnd())
-        return Fail(error, 1830, "date format picture ends before converting entire input string");
+        return Fail(error, kOraPictureEndsBeforeInput);
     if (hour12) {
         if (d.hour < 1 || d.hour > 12)
-            return Fail(error, 1849, "hour must be between 1 and 12");
+            return Fail(error, kOraInvalidHour12);
         d.hour = d.hour % 12 + (pm ? 12 : 0);
     } else if (hourSeen && d.hour > 23) {
-        return Fail(error, 1850, "hour must be between 0 and 23");
+        return Fail(error, kOraInvalidHour24);
     }
     if (secondsOfDay >= 0) {
         if (secondsOfDay > 86399)
-            return Fail(error, 1853, "seconds in day must be between 0 and 86399");
+            return Fail(error, kOraInvalidSecondsOfDay);
         d.hour = secondsOfDay / 3600;
         d.minute = secondsOfDay / 60 % 60;
         d.second = secondsOfDay % 60;
     }
-    if (d.year < 1 || d.year > 9999)
-        return Fail(error, 1841, "(full) year must be between -4713 and +9999, and not be 0");
+    if (beforeChrist && d.year > 0)
+        d.year = -d.year;
+    if (d.year < kMinYear || d.year > kMaxYear || d.year == 0)
+        return Fail(error, kOraYearOutOfRange);
     if (d.month < 1 || d.month > 12)
-        return Fail(error, 1843, "not a valid month");
+        return Fail(error, kOraInvalidMonth);
     if (d.day < 1 || d.day > DaysInMonth(d.year, d.month))
-        return Fail(error, 1847, "day of month must be between 1 and last day of month");
+        return Fail(error, kOraInvalidDayOfMonth);
     if (d.minute > 59)
-        return Fail(error, 1851, "minute must be between 0 and 59");
+        return Fail(error, kOraInvalidMinute);
     if (d.second > 59)
-        return Fail(error, 1852, "seconds must be between 0 and 59");
+        return Fail(error, kOraInvalidSecond);
     out = d;
     return true;
 }

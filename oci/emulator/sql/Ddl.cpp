@@ -17,7 +17,7 @@ namespace ociemu::sql {
 namespace {
 
 const std::string kBookkeeping = "main." + QuoteIdentifier(kTemporaryTablesTable);
-const std::string kNameUsed = "'ORA-00955: name is already used by an existing object'";
+const std::string kNameUsed = std::to_string(kOraNameUsed);
 
 std::string RaiseIfTemporaryName(const std::string& name) {
     return "SELECT OCIEMU$RAISE(" + kNameUsed + ") FROM " + kBookkeeping +
@@ -470,7 +470,7 @@ void CreateIndex(const Statement& s, int i, bool unique, Translation& out) {
             ") AND type IN ('BLOB', 'CLOB')");
     }
     if (allPlain)
-        out.sqlite.push_back("SELECT OCIEMU$RAISE('ORA-01408: such column list already indexed') FROM "
+        out.sqlite.push_back("SELECT OCIEMU$RAISE(1408) FROM "
                              "pragma_index_list(" +
                              QuoteLiteral(table.stored) +
                              ") AS l WHERE (SELECT group_concat(name, ',') FROM (SELECT name FROM "

@@ -10,6 +10,8 @@ std::string TextOf(int code) {
     switch (code) {
     case kOraMissingNullKeyword:
         return "missing NULL keyword";
+    case kOraMissingEqual:
+        return "missing equal sign";
     case kOraDatePlusDate:
         return "date + date not allowed";
     case kOraGroupFunctionNotAllowed:

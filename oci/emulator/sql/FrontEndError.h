@@ -12,6 +12,7 @@ namespace ociemu::sql {
 // Numbers the front end raises beside those of SqlErrors.h.
 enum FrontEndCode : int {
     kOraMissingNullKeyword = 908,
+    kOraMissingEqual = 927,
     kOraInconsistentTypes = 932,
     kOraDatePlusDate = 975,
     kOraGroupFunctionNotAllowed = 934,

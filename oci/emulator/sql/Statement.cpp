@@ -19,20 +19,6 @@ void ThrowIdentifier(std::string_view name) {
 
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i], b = prefix[i];
-        if (a >= 'a' && a <= 'z')
-            a = static_cast<char>(a - 'a' + 'A');
-        if (b >= 'a' && b <= 'z')
-            b = static_cast<char>(b - 'a' + 'A');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
 
 template <size_t N> bool Contains(const std::string_view (&sorted)[N], std::string_view word) {
     return std::binary_search(std::begin(sorted), std::end(sorted), word);
@@ -73,9 +59,6 @@ bool IsClauseKeyword(std::string_view upperWord) {
            Contains(kClauseWords, upperWord);
 }
 
-bool IsReservedObjectName(std::string_view storedName) {
-    return StartsWithNoCase(storedName, kBookkeepingPrefix) || StartsWithNoCase(storedName, "SQLITE_");
-}
 
 Statement::Statement(std::vector<Token> tokens) : tokens_(std::move(tokens)), partner_(tokens_.size(), -1) {
     std::vector<int> parens, cases;
@@ -119,27 +102,7 @@ int Statement::FindWord(int begin, int end, std::string_view word) const {
     return -1;
 }
 
-std::string QuoteIdentifier(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
 
-std::string QuoteLiteral(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += '\'';
-        out += c;
-    }
-    out += '\'';
-    return out;
-}
 
 bool IsIdentifierToken(const Token& t) {
     return t.kind == TokenKind::Word || t.kind == TokenKind::QuotedIdentifier;
@@ -149,34 +112,6 @@ std::string StoredName(const Token& t) {
     return t.kind == TokenKind::QuotedIdentifier ? SqliteName(t.text) : t.text;
 }
 
-std::string SqliteName(std::string_view asWritten) {
-    std::string cases;
-    bool lower = false;
-    for (char c : asWritten) {
-        if (c >= 'a' && c <= 'z') {
-            cases += '1';
-            lower = true;
-        } else if (c >= 'A' && c <= 'Z') {
-            cases += '0';
-        }
-    }
-    if (!lower)
-        return std::string(asWritten); // the same name as the unquoted one, as in Oracle
-    return std::string(asWritten) + kCaseMark + cases;
-}
 
-std::string ShownName(std::string_view storedName) {
-    std::string shown;
-    shown.reserve(storedName.size());
-    for (size_t i = 0; i < storedName.size(); ++i) {
-        if (storedName[i] != kCaseMark) {
-            shown += storedName[i];
-            continue;
-        }
-        while (i + 1 < storedName.size() && (storedName[i + 1] == '0' || storedName[i + 1] == '1'))
-            ++i;
-    }
-    return shown;
-}
 
 } // namespace ociemu::sql

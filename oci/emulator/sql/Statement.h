@@ -5,6 +5,7 @@
 #pragma once
 
 #include "SqlErrors.h"
+#include "SqlNames.h"
 #include "Tokenizer.h"
 
 #include <exception>
@@ -29,10 +30,6 @@ private:
 [[noreturn]] void Throw(int code, std::string message);
 [[noreturn]] void ThrowIdentifier(std::string_view name);
 
-// Names of the emulator's own objects, which statements may not name.
-constexpr std::string_view kBookkeepingPrefix = "OCIEMU$";
-constexpr std::string_view kTemporaryTablesTable = "OCIEMU$TEMPORARY_TABLES";
-bool IsReservedObjectName(std::string_view storedName);
 
 // Oracle's reserved words (they cannot be unquoted identifiers).
 bool IsOracleReservedWord(std::string_view upperWord);
@@ -83,13 +80,9 @@ private:
     std::string text_;
 };
 
-std::string QuoteIdentifier(std::string_view name);
-std::string QuoteLiteral(std::string_view text);
 // The name an identifier token stands for: unquoted names upper-cased, quoted ones as written
 // (in SQLite with the case suffix of SqliteName).
 bool IsIdentifierToken(const Token& t);
 std::string StoredName(const Token& t);
-// The SQLite name of a quoted name as written (see ShownName in Translator.h).
-std::string SqliteName(std::string_view asWritten);
 
 } // namespace ociemu::sql

@@ -95,7 +95,7 @@ TEST_F(TemporaryTables, ConstraintsHoldInEverySession) {
     b->Exec("INSERT INTO TT VALUES (1, 'ok')");
     Outcome tooLong = b->Run("INSERT INTO TT VALUES (2, 'abc')");
     EXPECT_EQ(tooLong.message,
-              "ORA-12899: value too large for column \"SCOTT\".\"TT\".\"N\" (actual: 3, maximum: 2)");
+              "value too large for column \"SCOTT\".\"TT\".\"N\" (actual: 3, maximum: 2)");
     Outcome duplicate = b->Run("INSERT INTO TT VALUES (1, 'no')");
     EXPECT_FALSE(duplicate.ok);
     EXPECT_EQ(duplicate.message, "UNIQUE constraint failed: TT.ID");

@@ -8,6 +8,10 @@
 
 namespace ociemu::sql::analysis {
 
+// Oracle's implicit conversion of a value where its type is not the one the place needs; the
+// emission wraps the value in the helper that carries it out (with Oracle's errors).
+enum class Conversion { None, TextToNumber, TextToDate, NumberToText, DateToText };
+
 struct ExpressionType {
     enum class Class { Unknown, Null, Value, Condition };
     Class cls = Class::Unknown;

@@ -35,14 +35,20 @@ using ResultTypeRule = bool (*)(const std::vector<ArgumentType>& arguments, Orac
 
 constexpr int kAnyCount = -1;
 
+// The kind an argument is converted to before the call, as Oracle converts implicitly: text to
+// NUMBER or DATE (in the session's default format), NUMBER and DATE to text. Result: to the kind
+// of the call's result (NVL's second argument, GREATEST's others).
+enum class Parameter { Any, Number, Date, Text, Result };
+
 struct FunctionEntry {
     std::string_view name;       // Oracle's name, upper case: "SUBSTR"
     int minArguments = 0;        // COUNT(*) counts as one argument
     int maxArguments = 0;        // kAnyCount: no upper limit
     std::string_view sqliteName; // the SQLite function the emission calls with the same arguments
     ResultTypeRule resultType = nullptr;
-    bool aggregate = false;          // COUNT, SUM, AVG, MIN, MAX: SQLite's own aggregates
-    bool withoutParentheses = false; // SYSDATE, SYSTIMESTAMP, USER: written without "()"
+    std::vector<Parameter> parameters; // the kind of each argument; the last one repeats
+    bool aggregate = false;            // COUNT, SUM, AVG, MIN, MAX: SQLite's own aggregates
+    bool withoutParentheses = false;   // SYSDATE, SYSTIMESTAMP, USER: written without "()"
     bool lazy = false; // DECODE, NVL2, COALESCE, CASE-like: Oracle evaluates only the argument it
                        // chooses, so the emission writes a CASE instead of calling sqliteName
 };
@@ -55,6 +61,19 @@ const FunctionEntry* FindFunction(std::string_view name);
 // unknown function, ORA-00909 invalid number of arguments, then the entry's rule.
 bool TypeCall(std::string_view name, const std::vector<ArgumentType>& arguments, OracleColumnType& result,
               const FunctionEntry*& entry, SqlError& error);
+
+// The kind the argument at index (0-based) of a call of entry converts to, Result resolved with
+// the call's result type (as TypeCall gave it).
+Parameter ParameterAt(const FunctionEntry& entry, size_t index, const OracleColumnType& result);
+
+// The helper that converts an argument of type `from` to the kind `to` (empty when none is
+// needed), or false with ORA-00932 where Oracle refuses the conversion (NUMBER and DATE, a BLOB
+// to anything, a LOB where Oracle wants a NUMBER or DATE is allowed for CLOB only).
+bool ImplicitConversion(const ArgumentType& from, Parameter to, std::string_view& helper, SqlError& error);
+
+// The name Oracle gives a type in ORA-00932's "expected X got Y": CHAR for VARCHAR2 and CHAR,
+// NUMBER for NUMBER and FLOAT, DATE, TIMESTAMP, CLOB, BLOB.
+std::string_view TypeNameInMessages(const OracleColumnType& type);
 
 // Calls that Oracle writes with keywords inside the parentheses; the parser turns them into
 // calls of these entries with the keyword as a leading string literal argument:

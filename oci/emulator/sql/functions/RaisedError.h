@@ -5,6 +5,9 @@
 
 #include "../Translator.h"
 
+#include <initializer_list>
+#include <string>
+
 struct sqlite3;
 struct sqlite3_context;
 
@@ -12,7 +15,8 @@ namespace ociemu::sql::functions {
 
 // Stores the error for the connection of ctx and makes the SQLite call fail.
 void RaiseOra(sqlite3_context* ctx, SqlError error);
-void RaiseOra(sqlite3_context* ctx, int code); // Oracle's own text for code, without arguments
+// Oracle's own text for code, its "%s" slots filled from args in order.
+void RaiseOra(sqlite3_context* ctx, int code, std::initializer_list<std::string> args = {});
 
 // The error a function raised on db since the last take, removed from the slot; false when none.
 bool TakeRaisedError(sqlite3* db, SqlError& out);

@@ -22,3 +22,12 @@ tree::ObjectName ParseObjectName(Cursor& cursor, int code);
 std::optional<tree::Name> ParseOptionalAlias(Cursor& cursor);
 
 } // namespace ociemu::sql::parse
+
+namespace ociemu::sql::parse {
+
+// Each starts at the statement's first word.
+std::unique_ptr<tree::Insert> ParseInsert(Cursor& cursor);
+std::unique_ptr<tree::Update> ParseUpdate(Cursor& cursor);
+std::unique_ptr<tree::Delete> ParseDelete(Cursor& cursor);
+
+} // namespace ociemu::sql::parse

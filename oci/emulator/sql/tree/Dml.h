@@ -25,6 +25,7 @@ struct Insert {
 };
 
 struct Assignment {
+    std::string defaultSql; // filled by analysis: the column's DEFAULT as SQLite text, for SET c = DEFAULT
     std::vector<Name> columns; // SET c = v, or SET (c1, c2) = (subquery)
     ExpressionPtr value;       // null is DEFAULT
 };

@@ -46,6 +46,7 @@ struct Expression {
     const ExpressionKind kind;
     std::size_t offset = 0, end = 0; // the bytes of the statement the expression covers
     analysis::ExpressionType type;   // filled by analysis
+    analysis::Conversion conversion = analysis::Conversion::None; // chosen by analysis
 };
 using ExpressionPtr = std::unique_ptr<Expression>;
 using ExpressionList = std::vector<ExpressionPtr>;
@@ -71,6 +72,8 @@ struct ColumnRef : Expression {
     ColumnRef() : Expression(ExpressionKind::ColumnRef) {}
     std::vector<Name> parts; // the last part is the column
     const Name& column() const { return parts.back(); }
+    // Filled by analysis: how the emitted SQL names the column (qualifier empty: unqualified).
+    std::string sqliteQualifier, sqliteColumn;
 };
 
 struct Bind : Expression {
@@ -93,7 +96,8 @@ struct Pseudo : Expression {
     };
     explicit Pseudo(Kind k) : Expression(ExpressionKind::Pseudo), pseudoKind(k) {}
     Kind pseudoKind;
-    Name qualifier; // t.ROWID
+    Name qualifier;              // t.ROWID
+    std::string sqliteQualifier; // filled by analysis
 };
 
 enum class UnaryOperator { Plus, Minus, Not };
@@ -147,6 +151,11 @@ struct Call : Expression {
     bool star = false;     // COUNT(*)
     bool distinct = false; // COUNT(DISTINCT x)
     std::unique_ptr<Window> over;
+    // Filled by analysis: the SQLite function called (empty for the special forms, which the
+    // emission writes itself) and whether the call aggregates.
+    std::string sqliteName;
+    bool aggregate = false;
+    bool withoutParentheses = false;
 };
 
 struct Case : Expression {

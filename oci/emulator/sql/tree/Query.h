@@ -26,6 +26,14 @@ struct SelectItem {
     std::string text;            // the expression as written, for the column's name
 };
 
+// A column a query hands out, as analysis sees it.
+struct ResultColumn {
+    std::string name; // stored form: the alias, the column's name, or the expression's text
+    analysis::ExpressionType type;
+    std::string sqliteName;    // how the emitted query names it
+    std::string table, column; // a plain column of a table: where it comes from (stored names)
+};
+
 struct FromItem;
 using FromItemPtr = std::unique_ptr<FromItem>;
 
@@ -44,6 +52,11 @@ struct FromItem {
     FromItemPtr left, right;
     ExpressionPtr on;
     std::vector<Name> usingColumns;
+    // Filled by analysis (Table, Subquery): the SQLite table, whether it is Oracle's DUAL, and
+    // the name its columns are qualified with in the emitted SQL.
+    std::string sqliteTable;
+    bool dual = false;
+    std::string sqliteQualifier;
 
     FromItem();
     ~FromItem();
@@ -57,6 +70,10 @@ struct QueryBlock {
     ExpressionPtr where;
     ExpressionList groupBy;
     ExpressionPtr having;
+    // Filled by analysis.
+    bool grouped = false;   // GROUP BY, HAVING or an aggregate: ROWNUM counts rows before it
+    std::vector<ResultColumn> columns; // the select list with * expanded
+    std::vector<ExpressionPtr> expanded; // the column references that * and t.* stand for
 };
 
 enum class SetOperator { Union, UnionAll, Intersect, Minus };
@@ -100,6 +117,7 @@ struct Query {
     std::vector<OrderItem> orderBy;
     std::optional<RowLimit> limit;
     std::optional<ForUpdate> forUpdate;
+    std::vector<ResultColumn> columns; // filled by analysis
 };
 
 } // namespace ociemu::sql::tree

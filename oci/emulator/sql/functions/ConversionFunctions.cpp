@@ -1,0 +1,207 @@
+// Oracle's conversion functions (TO_CHAR, TO_DATE, TO_NUMBER) and the helpers of its implicit
+// conversions: text to NUMBER and to DATE in the session's default format, and back.
+#include "Families.h"
+
+#include "../OracleText.h"
+#include "../SqlErrors.h"
+#include "RaisedError.h"
+#include "TypeRules.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace ociemu::sql::functions {
+namespace {
+
+// A date that fits every element of a date format at its widest (WEDNESDAY, SEPTEMBER), for
+// the length of TO_CHAR's result.
+const DateTime kWidestDate = {2000, 9, 27, 23, 59, 59, 0};
+
+// TO_CHAR(number, format) for the digit models 9 and 0 with '.', ',', 'D', 'G' and 'FM'.
+bool FormatNumber(double value, std::string format, std::string& out) {
+    bool fill = false;
+    if (format.size() >= 2 && (format.compare(0, 2, "FM") == 0 || format.compare(0, 2, "fm") == 0)) {
+        fill = true;
+        format = format.substr(2);
+    }
+    const size_t point = format.find_first_of(".D");
+    const std::string integerPart = format.substr(0, point);
+    const std::string fractionPart = point == std::string::npos ? std::string() : format.substr(point + 1);
+    int integerDigits = 0, fractionDigits = 0;
+    for (char c : integerPart) {
+        if (c == '9' || c == '0')
+            ++integerDigits;
+        else if (c != ',' && c != 'G')
+            return false;
+    }
+    for (char c : fractionPart) {
+        if (c == '9' || c == '0')
+            ++fractionDigits;
+        else
+            return false;
+    }
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", fractionDigits, std::fabs(value));
+    const std::string digits = buffer;
+    std::string whole = digits.substr(0, digits.find('.'));
+    const std::string fraction = fractionDigits ? digits.substr(digits.find('.') + 1) : std::string();
+    if (whole == "0" && integerPart.find('0') == std::string::npos)
+        whole.clear();
+    if (static_cast<int>(whole.size()) > integerDigits) {
+        out = std::string(format.size() + 1, '#');
+        return true;
+    }
+    // Lay the integer digits into the picture from the right.
+    std::string laid;
+    int k = static_cast<int>(whole.size()) - 1;
+    bool leadingZero = false;
+    for (int i = static_cast<int>(integerPart.size()) - 1; i >= 0; --i) {
+        const char c = integerPart[static_cast<size_t>(i)];
+        if (c == ',' || c == 'G') {
+            laid.insert(laid.begin(), k >= 0 || leadingZero ? ',' : ' ');
+        } else if (k >= 0) {
+            laid.insert(laid.begin(), whole[static_cast<size_t>(k--)]);
+        } else if (c == '0' || integerPart.find('0') < static_cast<size_t>(i)) {
+            laid.insert(laid.begin(), '0');
+            leadingZero = true;
+        } else {
+            laid.insert(laid.begin(), ' ');
+        }
+    }
+    const std::string sign = value < 0 ? "-" : " ";
+    out = laid;
+    const size_t firstDigit = out.find_first_not_of(' ');
+    out.insert(firstDigit == std::string::npos ? out.size() : firstDigit, sign);
+    if (point != std::string::npos)
+        out += "." + fraction;
+    if (fill) {
+        out.erase(0, out.find_first_not_of(' '));
+        if (value >= 0 && !out.empty() && out[0] == ' ')
+            out.erase(0, 1);
+    }
+    return true;
+}
+
+// The date of a text in the session's default format, or its error raised.
+bool DefaultFormatDate(sqlite3_context* ctx, const std::string& text, DateTime& out) {
+    SqlError error;
+    if (ParseDate(text, kDefaultDateFormat, CurrentUtc(), out, error))
+        return true;
+    RaiseOra(ctx, std::move(error));
+    return false;
+}
+
+// ---- implementations ----
+
+void ToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Number n;
+    if (ArgNumber(ctx, argv[0], n))
+        ResultNumber(ctx, n);
+}
+
+void ToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])))
+        return sqlite3_result_null(ctx);
+    const std::string format = argc > 1 ? ValueText(argv[1]) : std::string(kDefaultDateFormat);
+    DateTime date;
+    SqlError error;
+    if (!ParseDate(ValueText(argv[0]), format, CurrentUtc(), date, error))
+        return RaiseOra(ctx, std::move(error));
+    ResultDate(ctx, date);
+}
+
+// Text in the default format to a DATE; a stored date passes unchanged.
+void TextToDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    DateTime date;
+    if (ValueDate(argv[0], date))
+        return ResultDate(ctx, date);
+    if (IsNumeric(argv[0]))
+        return RaiseOra(ctx, InconsistentDatatypes("DATE", "NUMBER"));
+    if (DefaultFormatDate(ctx, ValueText(argv[0]), date))
+        ResultDate(ctx, date);
+}
+
+void DateToText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    DateTime date;
+    if (!ArgDate(ctx, argv[0], date))
+        return;
+    ResultText(ctx, DefaultDateText(date));
+}
+
+void NumberToText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    ResultText(ctx, ValueText(argv[0]));
+}
+
+void ToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])))
+        return sqlite3_result_null(ctx);
+    DateTime date;
+    const bool isDate = ValueDate(argv[0], date);
+    if (argc == 1)
+        return ResultText(ctx, isDate ? DefaultDateText(date) : ValueText(argv[0]));
+    const std::string format = ValueText(argv[1]);
+    std::string text;
+    if (isDate) {
+        SqlError error;
+        if (!FormatDate(date, format, text, error))
+            return RaiseOra(ctx, std::move(error));
+        return ResultText(ctx, text);
+    }
+    Number n;
+    if (!ArgNumber(ctx, argv[0], n))
+        return;
+    if (!FormatNumber(n.AsDouble(), format, text))
+        return RaiseOra(ctx, kOraInvalidNumberFormat);
+    ResultText(ctx, text);
+}
+
+// ---- describe rules ----
+
+bool ToCharType(const Arguments& arguments, OracleColumnType& result, SqlError&) {
+    const ArgumentType& value = arguments.at(0);
+    if (arguments.size() == 1 || !arguments[1].literal) {
+        result = arguments.size() == 1 ? TextTypeOf(value) : Varchar2Type(kMaxVarchar2Bytes);
+        return true;
+    }
+    const std::string& format = *arguments[1].literal;
+    if (!value.isNull && value.type.kind == Kind::Date) {
+        std::string widest;
+        SqlError ignored; // a bad format is the call's error when it runs
+        result =
+            Varchar2Type(FormatDate(kWidestDate, format, widest, ignored) ? static_cast<int>(widest.size())
+                                                                          : kMaxVarchar2Bytes);
+        return true;
+    }
+    result = Varchar2Type(static_cast<int>(format.size()) + 1); // the digits and a sign
+    return true;
+}
+
+} // namespace
+
+void AddConversionFunctions(Entries& entries) {
+    using P = Parameter;
+    entries.insert(entries.end(), {
+                                      {"TO_CHAR", 1, 2, "TO_CHAR", ToCharType, {P::Any, P::Text}},
+                                      {"TO_DATE", 1, 2, "TO_DATE", ResultDate, {P::Text}},
+                                      {"TO_NUMBER", 1, 1, "TO_NUMBER", ResultNumber, {P::Text}},
+                                  });
+}
+
+void RegisterConversionFunctions(Registrar& registrar) {
+    registrar.Add("TO_CHAR", 1, 2, ToChar);
+    registrar.Add("TO_NUMBER", 1, 1, ToNumber);
+    // The fields a format leaves out come from the clock.
+    registrar.AddVolatile("TO_DATE", 1, 2, ToDate);
+    registrar.Add(helpers::kTextToNumber.data(), 1, 1, ToNumber);
+    registrar.AddVolatile(helpers::kTextToDate.data(), 1, 1, TextToDate);
+    registrar.Add(helpers::kDateToText.data(), 1, 1, DateToText);
+    registrar.Add(helpers::kNumberToText.data(), 1, 1, NumberToText);
+}
+
+} // namespace ociemu::sql::functions
