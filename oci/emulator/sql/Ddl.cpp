@@ -454,6 +454,21 @@ void CreateIndex(const Statement& s, int i, bool unique, Translation& out) {
         if (!SkipStorageOption(s, i, end, {}))
             Throw(kOraInvalidOption);
     out.sqlite.push_back(RaiseIfTemporaryName(index));
+    if (!plainColumns.empty()) {
+        std::string names;
+        for (size_t from = 0; from <= plainColumns.size();) {
+            size_t comma = plainColumns.find(',', from);
+            if (comma == std::string::npos)
+                comma = plainColumns.size();
+            names += (names.empty() ? "" : ", ") + QuoteLiteral(plainColumns.substr(from, comma - from));
+            from = comma + 1;
+        }
+        out.sqlite.push_back(
+            "SELECT OCIEMU$RAISE('ORA-02327: cannot create index on expression with datatype LOB') FROM "
+            "pragma_table_info(" +
+            QuoteLiteral(table.stored) + ") WHERE name COLLATE NOCASE IN (" + names +
+            ") AND type IN ('BLOB', 'CLOB')");
+    }
     if (allPlain)
         out.sqlite.push_back("SELECT OCIEMU$RAISE(1408) FROM "
                              "pragma_index_list(" +
@@ -559,6 +574,10 @@ void AlterTableAdd(const Statement& s, int i, const TableName& table, Translatio
         Column c = ReadColumn(s, b, e, namedKeys);
         if (c.primaryKey || c.unique || !c.checks.empty())
             Throw(kOraUnimplemented);
+        out.sqlite.push_back(
+            "SELECT OCIEMU$RAISE('ORA-01430: column being added already exists in table') FROM "
+            "pragma_table_info(" +
+            QuoteLiteral(table.stored) + ") WHERE name = " + QuoteLiteral(c.name) + " COLLATE NOCASE");
         out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table.stored) + " ADD COLUMN " +
                              ColumnSql(c, table.stored));
         for (std::string& trigger : RoundingTriggers(c, table.stored))
