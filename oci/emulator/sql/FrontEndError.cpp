@@ -6,24 +6,36 @@ namespace ociemu::sql {
 
 namespace {
 
+// Oracle's texts of the numbers the emulator's table does not hold yet.
 std::string TextOf(int code) {
+    std::string text = OracleText(code);
+    if (!text.empty())
+        return text;
     switch (code) {
     case kOraMissingNullKeyword:
         return "missing NULL keyword";
+    case kOraInvalidRelationalOperator:
+        return "invalid relational operator";
     case kOraMissingEqual:
         return "missing equal sign";
-    case kOraDatePlusDate:
-        return "date + date not allowed";
     case kOraGroupFunctionNotAllowed:
         return "group function is not allowed here";
-    case kOraNotGroupByExpression:
-        return "not a GROUP BY expression";
+    case kOraNotEnoughArguments:
+        return "not enough arguments for function";
+    case kOraTooManyArguments:
+        return "too many arguments for function";
     case kOraStringLiteralTooLong:
         return "string literal too long";
-    case kOraColumnAmbiguous:
-        return "column ambiguously defined";
+    case kOraOrderByItem:
+        return "ORDER BY item must be the number of a SELECT-list expression";
+    case kOraSetColumnType:
+        return "expression must have same datatype as corresponding expression";
+    case kOraUsingQualifier:
+        return "column part of USING clause cannot have qualifier";
+    case kOraWithColumnCount:
+        return "number of WITH clause column names does not match number of elements in select list";
     default:
-        return OracleText(code);
+        return std::string();
     }
 }
 
@@ -38,7 +50,7 @@ void RaiseInvalidIdentifier(const std::string& shownName) {
 }
 
 void RaiseInconsistentTypes(const std::string& expected, const std::string& got) {
-    Raise(932, "inconsistent datatypes: expected " + expected + " got " + got);
+    Raise(kOraInconsistentDatatypes, "inconsistent datatypes: expected " + expected + " got " + got);
 }
 
 } // namespace ociemu::sql

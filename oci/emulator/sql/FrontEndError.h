@@ -12,13 +12,19 @@ namespace ociemu::sql {
 // Numbers the front end raises beside those of SqlErrors.h.
 enum FrontEndCode : int {
     kOraMissingNullKeyword = 908,
-    kOraMissingEqual = 927,
-    kOraInconsistentTypes = 932,
-    kOraDatePlusDate = 975,
-    kOraGroupFunctionNotAllowed = 934,
-    kOraNotGroupByExpression = 979,
-    kOraStringLiteralTooLong = 1704,
     kOraColumnAmbiguous = 918,
+    kOraInvalidRelationalOperator = 920,
+    kOraMissingEqual = 927,
+    kOraGroupFunctionNotAllowed = 934,
+    kOraNotEnoughArguments = 938,
+    kOraTooManyArguments = 939,
+    kOraStringLiteralTooLong = 1704,
+    kOraOrderByItem = 1785,
+    kOraSetColumnCount = 1789,
+    kOraSetColumnType = 1790,
+    kOraExtractSource = 30076,
+    kOraUsingQualifier = 25154,
+    kOraWithColumnCount = 32038,
 };
 
 class FrontEndError : public std::exception {

@@ -41,7 +41,6 @@ void TranslateQuery(const Statement& s, Translation& out) {
     out.noWait = info.noWait;
     out.hiddenTrailingColumns = info.hiddenColumns;
     out.targetTable = info.targetTable;
-    out.selectListTypes = std::move(info.selectListTypes);
 }
 
 void TranslateTransactionEnd(const Statement& s, Translation& out) {

@@ -266,7 +266,7 @@ std::string ColumnReferenceType(const Statement& s, int begin, int end, const Fr
     }
     if (table == nullptr)
         return std::string();
-    return "=" + table->tableName + kColumnReferenceSeparator + StoredName(column);
+    return "=" + table->tableName + '\x1e' + StoredName(column);
 }
 
 class QueryTranslator {

@@ -104,7 +104,7 @@ TEST_F(Numbers, RowsChangedUnderARownumLimit) {
 TEST_F(Numbers, ForUpdateHidesTheRowid) {
     Translation t;
     SqlError e;
-    ASSERT_TRUE(Translate("SELECT N, NAME FROM NUMS WHERE N = 9 FOR UPDATE", t, e));
+    ASSERT_TRUE(Translate("SELECT N, NAME FROM NUMS WHERE N = 9 FOR UPDATE", session.db(), t, e));
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(session.db(), t.sqlite[0].c_str(), -1, &stmt, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);

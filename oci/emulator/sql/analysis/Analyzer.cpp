@@ -131,8 +131,7 @@ public:
             std::vector<ResultColumn> columns = cte.query->columns;
             if (!cte.columns.empty()) {
                 if (cte.columns.size() != columns.size())
-                    Raise(32038, "number of WITH clause column names does not match number of elements in select "
-                          "list");
+                    Raise(kOraWithColumnCount);
                 for (std::size_t i = 0; i < columns.size(); ++i) {
                     columns[i].name = cte.columns[i].stored;
                     columns[i].sqliteName = SqliteName(columns[i].name);
@@ -201,14 +200,14 @@ private:
         std::vector<ResultColumn> left = Term(*term.left, outer, nullptr);
         std::vector<ResultColumn> right = Term(*term.right, outer, nullptr);
         if (left.size() != right.size())
-            Raise(1789, "query block has incorrect number of result columns");
+            Raise(kOraSetColumnCount);
         for (std::size_t i = 0; i < left.size(); ++i) {
             if (term.op != SetOperator::UnionAll) {
                 RefuseLob(left[i].type);
                 RefuseLob(right[i].type);
             }
             if (!SameFamily(left[i].type, right[i].type))
-                Raise(1790, "expression must have same datatype as corresponding expression");
+                Raise(kOraSetColumnType);
             if (left[i].type.cls == ExpressionType::Class::Null)
                 left[i].type = right[i].type;
             left[i].table.clear();
@@ -236,7 +235,7 @@ private:
                     continue;
                 }
             }
-            Raise(1785, "ORDER BY item must be the number of a SELECT-list expression");
+            Raise(kOraOrderByItem);
         }
     }
 
@@ -245,7 +244,7 @@ private:
         const double position = std::strtod(literal.text.c_str(), nullptr);
         if (position < 1 || position > static_cast<double>(columns.size()) ||
             position != static_cast<double>(static_cast<long long>(position)))
-            Raise(1785, "ORDER BY item must be the number of a SELECT-list expression");
+            Raise(kOraOrderByItem);
         RefuseLob(columns[static_cast<std::size_t>(position) - 1].type);
     }
 
@@ -601,7 +600,7 @@ private:
     void Condition(ExpressionPtr& e, Scope& scope) {
         Expr(e, scope);
         if (e->type.cls != ExpressionType::Class::Condition)
-            Raise(920, "invalid relational operator");
+            Raise(kOraInvalidRelationalOperator);
     }
 
     void Expr(ExpressionPtr& e, Scope& scope) {
@@ -629,7 +628,7 @@ private:
             auto& x = As<Extract>(*e);
             Value(x.operand, scope);
             if (x.operand->type.IsNumeric() || x.operand->type.IsLob())
-                Raise(30076, "invalid extract field for extract source");
+                Raise(kOraExtractSource);
             x.type = ExpressionType::Of(Kind::Number);
             return;
         }
@@ -791,7 +790,7 @@ private:
             const bool viaUsing = std::find(s->usingColumns.begin(), s->usingColumns.end(), column) !=
                                   s->usingColumns.end();
             if (viaUsing && qualifier)
-                Raise(25154, "column part of USING clause cannot have qualifier");
+                Raise(kOraUsingQualifier);
             if (matches > 1 && !viaUsing)
                 Raise(kOraColumnAmbiguous);
             ref.type = foundColumn->type;
@@ -1027,9 +1026,9 @@ private:
 
     static void ArgumentCount(const Call& call, std::size_t least, std::size_t most) {
         if (call.arguments.size() < least)
-            Raise(938, "not enough arguments for function");
+            Raise(kOraNotEnoughArguments);
         if (call.arguments.size() > most)
-            Raise(939, "too many arguments for function");
+            Raise(kOraTooManyArguments);
     }
 
     // DECODE, NVL, NVL2, COALESCE, NULLIF and TO_CHAR without a format: their types follow

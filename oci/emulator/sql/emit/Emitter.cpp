@@ -733,7 +733,7 @@ public:
             return;
         for (const ExpressionPtr& e : returning->expressions)
             out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
-        for (const Bind& bind : returning->into)
+        for (const OutBind& bind : returning->into)
             out.returningInto.push_back(bind.name);
         sql += " RETURNING rowid";
     }

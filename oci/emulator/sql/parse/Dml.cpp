@@ -35,12 +35,10 @@ std::optional<Returning> ReturningClause(Cursor& c) {
     do {
         if (!c.Is(TokenKind::Placeholder))
             c.Fail(kOraBadBindName);
-        Bind bind;
-        bind.offset = c.Offset();
+        OutBind bind;
         bind.name = sqllexer::PlaceholderName(c.Raw());
         c.Take();
         bind.number = c.PlaceholderNumber(bind.name);
-        bind.end = c.EndOfTaken();
         returning.into.push_back(std::move(bind));
     } while (c.AcceptOperator(","));
     if (returning.expressions.size() > returning.into.size())

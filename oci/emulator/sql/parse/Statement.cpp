@@ -1,5 +1,6 @@
 // One whole statement: its first word chooses the grammar; nothing may follow it.
 #include "../FrontEndError.h"
+#include "../tree/Ddl.h"
 #include "Internal.h"
 
 namespace ociemu::sql::parse {

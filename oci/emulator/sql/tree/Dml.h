@@ -5,9 +5,15 @@
 
 namespace ociemu::sql::tree {
 
+// A placeholder that receives a value (RETURNING .. INTO :x).
+struct OutBind {
+    std::string name; // upper-cased, without the colon
+    int number = 0;   // 1-based, by first appearance in the statement
+};
+
 struct Returning {
     ExpressionList expressions; // RETURNING a, b
-    std::vector<Bind> into;     // INTO :x, :y
+    std::vector<OutBind> into;     // INTO :x, :y
 };
 
 // The table a DML statement changes.
