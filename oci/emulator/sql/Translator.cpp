@@ -47,27 +47,12 @@ unsigned short StatementTypeOf(const std::string& first) {
     return OCI_STMT_UNKNOWN;
 }
 
-// Statements the definition side translates.
-bool IsDefinitionWord(const std::string& first) {
-    static constexpr std::string_view words[] = {"CREATE", "ALTER",  "DROP",    "TRUNCATE", "LOCK",
-                                                 "GRANT",  "REVOKE", "COMMENT", "COMMIT",   "ROLLBACK"};
-    for (std::string_view w : words)
-        if (first == w)
-            return true;
-    return false;
-}
-
 } // namespace
 
 bool Translate(std::string_view oracleSql, sqlite3* db, Translation& out, SqlError& error) {
     out = Translation{};
     error = SqlError{};
     const std::string first = FirstWord(oracleSql);
-    if (IsDefinitionWord(first)) {
-        const bool ok = LegacyTranslate(oracleSql, out, error);
-        out.complete = ok;
-        return ok;
-    }
     out.statementType = StatementTypeOf(first);
     try {
         tree::Statement statement = parse::ParseStatement(oracleSql);

@@ -3,6 +3,7 @@
 #include "../FrontEndError.h"
 #include "../SqlNames.h"
 #include "../functions/FunctionCatalog.h"
+#include "Ddl.h"
 #include "TypeRules.h"
 
 #include <sqllexer/Lexer.h>
@@ -118,6 +119,7 @@ public:
             Delete(*s.del);
             return;
         case tree::Statement::Kind::Ddl:
+            AnalyzeDdl(*s.ddl, catalog_);
             return;
         }
     }
@@ -158,6 +160,24 @@ public:
     void TopExpression(ExpressionPtr& e) {
         Scope none;
         Value(e, none);
+    }
+
+    void TableExpression(ExpressionPtr& e, const CatalogTable& table, bool condition) {
+        Scope scope;
+        Source source;
+        source.qualifier = table.name;
+        for (const CatalogColumn& c : table.columns) {
+            ResultColumn column;
+            column.name = c.name;
+            column.sqliteName = SqliteName(c.name);
+            column.type = c.type;
+            source.columns.push_back(std::move(column));
+        }
+        scope.sources.push_back(std::move(source));
+        if (condition)
+            Condition(e, scope);
+        else
+            Value(e, scope);
     }
 
 private:
@@ -1106,6 +1126,11 @@ void AnalyzeQuery(tree::Query& query, Catalog& catalog) { Analyzer(catalog).Quer
 
 void AnalyzeExpression(tree::ExpressionPtr& expression, Catalog& catalog) {
     Analyzer(catalog).TopExpression(expression);
+}
+
+void AnalyzeTableExpression(tree::ExpressionPtr& expression, const CatalogTable& table, Catalog& catalog,
+                            bool condition) {
+    Analyzer(catalog).TableExpression(expression, table, condition);
 }
 
 std::string ExpressionColumnName(std::string_view text) {

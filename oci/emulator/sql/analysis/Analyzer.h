@@ -17,6 +17,10 @@ void AnalyzeStatement(tree::Statement& statement, Catalog& catalog);
 void AnalyzeQuery(tree::Query& query, Catalog& catalog);
 // The same for an expression that names no column (a DEFAULT value).
 void AnalyzeExpression(tree::ExpressionPtr& expression, Catalog& catalog);
+// The same for an expression over the columns of one table, named without a qualifier (an
+// index's expression; with `condition`, a CHECK constraint).
+void AnalyzeTableExpression(tree::ExpressionPtr& expression, const CatalogTable& table, Catalog& catalog,
+                            bool condition);
 
 // The name Oracle gives a select-list expression without an alias: its text upper-cased, blanks
 // left out outside literals and quoted names.

@@ -3,9 +3,9 @@
 // that keeps global temporary tables in step.
 #include "Ddl.h"
 
-#include "../Statement.h"
+#include "../SqlNames.h"
 #include "DdlParts.h"
-#include "ExpressionSql.h"
+#include "Emitter.h"
 
 namespace ociemu::sql::emit {
 namespace {
@@ -20,7 +20,7 @@ std::vector<std::string> SqliteNames(const std::vector<tree::Name>& names) {
 }
 
 std::string CheckSql(const tree::CheckConstraint& check) {
-    const std::string sql = "CHECK (" + ExpressionSql(*check.condition) + ")";
+    const std::string sql = "CHECK (" + EmitExpression(*check.condition) + ")";
     return check.name.empty() ? sql : "CONSTRAINT " + QuoteIdentifier(SqliteNameOf(check.name)) + " " + sql;
 }
 
@@ -30,7 +30,7 @@ ColumnSql ColumnOf(const tree::ColumnDefinition& column, std::vector<const tree:
     sql.name = SqliteNameOf(column.name);
     sql.type = column.type;
     if (column.defaultValue)
-        sql.defaultSql = ExpressionSql(*column.defaultValue);
+        sql.defaultSql = EmitExpression(*column.defaultValue);
     sql.notNull = column.notNull;
     for (const tree::KeyConstraint& key : column.keys) {
         if (!key.name.empty())
@@ -102,12 +102,10 @@ void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
             columns.push_back(SqliteNameOf(item.column));
         items += (items.empty() ? "" : ", ") +
                  (plain ? QuoteIdentifier(SqliteNameOf(item.column))
-                        : "(" + ExpressionSql(*item.expression) + ")") +
+                        : "(" + EmitExpression(*item.expression) + ")") +
                  (item.descending ? " DESC" : "");
     }
     out.sqlite.push_back(RaiseIfTemporaryName(index));
-    if (!columns.empty())
-        out.sqlite.push_back(RaiseIfLobColumns(table, columns));
     if (allPlain)
         out.sqlite.push_back(RaiseIfColumnListIndexed(table, columns));
     out.sqlite.push_back(std::string(create.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
@@ -123,7 +121,8 @@ void EmitCreateView(const tree::CreateView& create, Translation& out) {
     out.sqlite.push_back(RaiseIfTemporaryName(view));
     if (create.orReplace)
         out.sqlite.push_back("DROP VIEW IF EXISTS " + QuoteIdentifier(view));
-    out.sqlite.push_back("CREATE VIEW " + QuoteIdentifier(view) + columns + " AS " + QuerySql(*create.query));
+    out.sqlite.push_back("CREATE VIEW " + QuoteIdentifier(view) + columns + " AS " +
+                         EmitQuery(*create.query));
 }
 
 void EmitAlterTableAdd(const tree::AlterTableAdd& add, Translation& out) {
@@ -131,7 +130,6 @@ void EmitAlterTableAdd(const tree::AlterTableAdd& add, Translation& out) {
     for (const tree::ColumnDefinition& definition : add.elements.columns) {
         std::vector<const tree::KeyConstraint*> namedKeys;
         const ColumnSql column = ColumnOf(definition, namedKeys);
-        out.sqlite.push_back(RaiseIfColumnExists(table, column.name));
         out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table) + " ADD COLUMN " +
                              ColumnDefinitionSql(column, table));
         for (std::string& trigger : RoundingTriggers(column, table))

@@ -3,7 +3,7 @@
 // first row it finds, run before the definition itself.
 #include "DdlParts.h"
 
-#include "../Statement.h"
+#include "../SqlNames.h"
 
 namespace ociemu::sql::emit {
 namespace {
@@ -19,13 +19,6 @@ std::string RaiseFor(const char* message, const std::string& from) {
 }
 
 constexpr const char* kNameUsed = "ORA-00955: name is already used by an existing object";
-
-std::string LiteralList(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + QuoteLiteral(name);
-    return text;
-}
 
 } // namespace
 
@@ -63,12 +56,6 @@ std::string ForgetTemporaryIndex(const std::string& index) {
            " AND \"NAME\" <> \"TABLE_NAME\"";
 }
 
-std::string RaiseIfLobColumns(const std::string& table, const std::vector<std::string>& columns) {
-    return RaiseFor("ORA-02327: cannot create index on expression with datatype LOB",
-                    "pragma_table_info(" + QuoteLiteral(table) + ") WHERE name COLLATE NOCASE IN (" +
-                        LiteralList(columns) + ") AND type IN ('BLOB', 'CLOB')");
-}
-
 std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns) {
     std::string list;
     for (const std::string& column : columns)
@@ -78,12 +65,6 @@ std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector
                         ") AS l WHERE (SELECT group_concat(name, ',') FROM (SELECT name FROM "
                         "pragma_index_info(l.name) ORDER BY seqno)) = " +
                         QuoteLiteral(list) + " COLLATE NOCASE");
-}
-
-std::string RaiseIfColumnExists(const std::string& table, const std::string& column) {
-    return RaiseFor("ORA-01430: column being added already exists in table",
-                    "pragma_table_info(" + QuoteLiteral(table) + ") WHERE name = " + QuoteLiteral(column) +
-                        " COLLATE NOCASE");
 }
 
 } // namespace ociemu::sql::emit

@@ -2,7 +2,7 @@
 // triggers that make SQLite keep values as Oracle does.
 #include "DdlParts.h"
 
-#include "../Statement.h"
+#include "../SqlNames.h"
 
 namespace ociemu::sql::emit {
 namespace {

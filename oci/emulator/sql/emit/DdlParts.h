@@ -1,7 +1,7 @@
 // What the emission of the definition statements shares: a column's SQLite definition with the
 // constraints that give it Oracle's type (length, number and date checks, rounding to a NUMBER's
 // scale), the bookkeeping of global temporary tables, and the statements that raise Oracle's
-// error when the database's state forbids a definition (a name in use, a LOB column indexed).
+// error when the database's state forbids a definition (a name in use, a column list indexed).
 #pragma once
 
 #include "../tree/Ddl.h"
@@ -11,7 +11,7 @@
 
 namespace ociemu::sql::emit {
 
-// The SQLite name of a name as Oracle stores it (see SqliteName in Statement.h).
+// The SQLite name of a name as Oracle stores it (see SqliteName in SqlNames.h).
 std::string SqliteNameOf(const tree::Name& name);
 std::string QuotedNames(const std::vector<std::string>& sqliteNames);
 
@@ -46,11 +46,7 @@ std::string RefreshTemporaryDefinition(const std::string& table);
 std::string ForgetTemporaryTable(const std::string& table);
 std::string ForgetTemporaryIndex(const std::string& index);
 
-// ORA-02327 when one of the columns is a BLOB or CLOB column of the table.
-std::string RaiseIfLobColumns(const std::string& table, const std::vector<std::string>& columns);
 // ORA-01408 when an index of the table has exactly these columns in this order.
 std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns);
-// ORA-01430 when the table has the column already.
-std::string RaiseIfColumnExists(const std::string& table, const std::string& column);
 
 } // namespace ociemu::sql::emit

@@ -1,5 +1,7 @@
 #include "Emitter.h"
 
+#include "Ddl.h"
+
 #include "../FrontEndError.h"
 #include "../SqlNames.h"
 #include "../functions/FunctionCatalog.h"
@@ -852,6 +854,7 @@ void EmitStatement(const tree::Statement& statement, Translation& out) {
         emitter.Delete(*statement.del, out);
         break;
     case tree::Statement::Kind::Ddl:
+        EmitDdl(*statement.ddl, out);
         break;
     }
     out.parameters = statement.parameters;

@@ -3,7 +3,7 @@
 #include "DdlParts.h"
 
 #include "../FrontEndError.h"
-#include "../Statement.h"
+#include "../SqlNames.h"
 #include "../tree/Query.h"
 #include "Internal.h"
 

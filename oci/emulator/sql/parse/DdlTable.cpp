@@ -3,7 +3,7 @@
 #include "DdlParts.h"
 
 #include "../FrontEndError.h"
-#include "../Statement.h"
+#include "../SqlNames.h"
 #include "Parser.h"
 
 #include <initializer_list>
