@@ -1,11 +1,8 @@
 // Translate: parse, then (with a connection) analyse against the dictionary and emit.
 #include "Translator.h"
 
-#include "Commands.h"
 #include "FrontEndError.h"
 #include "analysis/Analyzer.h"
-#include "analysis/Ddl.h"
-#include "emit/Ddl.h"
 #include "emit/Emitter.h"
 #include "parse/Parser.h"
 
@@ -58,13 +55,6 @@ bool Translate(std::string_view oracleSql, sqlite3* db, Translation& out, SqlErr
         tree::Statement statement = parse::ParseStatement(oracleSql);
         out.parameters = statement.parameters;
         out.isQuery = statement.kind == tree::Statement::Kind::Query;
-        if (statement.kind == tree::Statement::Kind::Ddl) {
-            // Definitions are checked on their own; the database answers for the rest.
-            analysis::AnalyseDdl(*statement.ddl);
-            emit::EmitDdl(*statement.ddl, out);
-            out.complete = true;
-            return true;
-        }
         if (db == nullptr)
             return true;
         analysis::SqliteCatalog catalog(db);
