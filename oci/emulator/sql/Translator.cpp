@@ -1,7 +1,6 @@
 // Translate: parse, then (with a connection) analyse against the dictionary and emit.
 #include "Translator.h"
 
-#include "Commands.h"
 #include "FrontEndError.h"
 #include "analysis/Analyzer.h"
 #include "emit/Emitter.h"

@@ -1069,6 +1069,8 @@ private:
                 result = args[first + 1]->type;
             if (result.is(Kind::Char))
                 result = Varchar2(result.value.length);
+            if (result.IsNumeric())
+                result = ExpressionType::Of(Kind::Number); // the highest numeric precedence: NUMBER
             args[first + 1]->conversion = ToColumnType(result, args[first + 1]->type);
             call.type = result;
             return true;
