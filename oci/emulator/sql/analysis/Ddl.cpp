@@ -162,9 +162,32 @@ void AnalyzeCreateIndex(tree::CreateIndex& create, Catalog& catalog) {
     }
 }
 
+// The block whose select list names a query's columns: the first of its set operations.
+const tree::QueryBlock& NamingBlock(const tree::Query& query) {
+    const tree::QueryTerm* term = query.body.get();
+    while (term->kind != tree::QueryTerm::Kind::Block)
+        term = term->kind == tree::QueryTerm::Kind::Nested ? term->nested->body.get() : term->left.get();
+    return *term->block;
+}
+
+// Without a column list, a view's columns take the names of its query's columns: an expression
+// needs an alias, and no name may come twice.
+void CheckViewColumnNames(const tree::Query& query) {
+    for (const tree::SelectItem& item : NamingBlock(query).items)
+        if (item.kind == tree::SelectItem::Kind::Expression && !item.alias &&
+            item.expression->kind != tree::ExpressionKind::ColumnRef)
+            Raise(998, "must name this expression with a column alias");
+    for (auto c = query.columns.begin(); c != query.columns.end(); ++c)
+        for (auto earlier = query.columns.begin(); earlier != c; ++earlier)
+            if (earlier->name == c->name)
+                Raise(kOraDuplicateColumn);
+}
+
 void AnalyzeCreateView(tree::CreateView& create, Catalog& catalog) {
     AnalyzeQuery(*create.query, catalog);
-    if (!create.columns.empty() && create.columns.size() != create.query->columns.size())
+    if (create.columns.empty())
+        CheckViewColumnNames(*create.query);
+    else if (create.columns.size() != create.query->columns.size())
         Raise(1730, "invalid number of column names specified");
 }
 

@@ -7,6 +7,8 @@
 #include "DdlParts.h"
 #include "Emitter.h"
 
+#include "../tree/Query.h"
+
 namespace ociemu::sql::emit {
 namespace {
 
@@ -115,9 +117,11 @@ void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
 
 void EmitCreateView(const tree::CreateView& create, Translation& out) {
     const std::string view = SqliteNameOf(create.view.object);
-    std::string columns;
-    if (!create.columns.empty())
-        columns = " (" + QuotedNames(SqliteNames(create.columns)) + ")";
+    std::vector<std::string> names = SqliteNames(create.columns);
+    if (names.empty())
+        for (const tree::ResultColumn& column : create.query->columns)
+            names.push_back(SqliteName(column.name));
+    const std::string columns = " (" + QuotedNames(names) + ")";
     out.sqlite.push_back(RaiseIfTemporaryName(view));
     if (create.orReplace)
         out.sqlite.push_back("DROP VIEW IF EXISTS " + QuoteIdentifier(view));
