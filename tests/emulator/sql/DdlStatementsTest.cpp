@@ -554,7 +554,22 @@ INSTANTIATE_TEST_SUITE_P(
         DdlCase{"SQL Language Reference: ALTER SESSION",
                 {},
                 "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD'",
-                0}));
+                0},
+        DdlCase{
+            kLockTable, {"CREATE TABLE T (A NUMBER)"}, "LOCK TABLE scott.t IN SHARE ROW EXCLUSIVE MODE", 0},
+        DdlCase{"ORA-03001: unimplemented feature", {}, "ROLLBACK TO SAVEPOINT A", 3001},
+        DdlCase{"ORA-03001: unimplemented feature", {}, "CREATE SEQUENCE S", 3001},
+        DdlCase{"ORA-00901: invalid CREATE command", {}, "CREATE BANANA X", 901},
+        DdlCase{"ORA-00950: invalid DROP option", {}, "DROP BANANA X", 950},
+        DdlCase{"ORA-00940: invalid ALTER command", {}, "ALTER BANANA X", 940},
+        DdlCase{"ORA-01935: missing user or role name", {}, "DROP USER", 1935},
+        DdlCase{"ORA-01938: IDENTIFIED BY must be specified for CREATE USER", {}, "CREATE USER BOB", 1938},
+        DdlCase{"ORA-00911: invalid character",
+                {"CREATE TABLE T (A NUMBER)"},
+                "DROP TABLE T;",
+                911,
+                "SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'T'",
+                {"1"}}));
 
 // Oracle's temporary tables: rows of a session are private; ON COMMIT DELETE ROWS (the default)
 // is refused as not implemented.
