@@ -126,6 +126,38 @@ INSTANTIATE_TEST_SUITE_P(
                 {"A|DATE|7|0|<NULL>|<NULL>|Y", "B|TIMESTAMP(6)|11|0|<NULL>|6|Y",
                  "C|TIMESTAMP(3)|11|0|<NULL>|3|Y", "D|BLOB|4000|0|<NULL>|<NULL>|Y",
                  "E|CLOB|4000|0|<NULL>|<NULL>|Y"}},
+        DdlCase{
+            kDataTypes, // CHAR's size defaults to 1; CHARACTER VARYING is VARCHAR2
+            {},
+            "CREATE TABLE T (A CHAR(5), B CHAR(3 CHAR), C CHAR, D CHARACTER(2 BYTE), E CHARACTER VARYING(4))",
+            0,
+            kColumnsOfT,
+            {"A|CHAR|5|5|<NULL>|<NULL>|Y", "B|CHAR|12|3|<NULL>|<NULL>|Y", "C|CHAR|1|1|<NULL>|<NULL>|Y",
+             "D|CHAR|2|2|<NULL>|<NULL>|Y", "E|VARCHAR2|4|4|<NULL>|<NULL>|Y"}},
+        DdlCase{kDataTypes, // CHAR values are blank-padded to the column's length
+                {"CREATE TABLE T (K NUMBER, A CHAR(5), B CHAR(3 CHAR))",
+                 "INSERT INTO T VALUES (1, 'ab', 'é')", "INSERT INTO T VALUES (2, 'x', NULL)"},
+                "UPDATE T SET A = 'xyz' WHERE K = 2",
+                0,
+                "SELECT '[' || A || ']', LENGTH(B), B FROM T ORDER BY K",
+                {"[ab   ]|3|é  ", "[xyz  ]|<NULL>|<NULL>"}},
+        DdlCase{"SQL Language Reference: Blank-Padded and Nonpadded Comparison Semantics",
+                {"CREATE TABLE T (K NUMBER, A CHAR(5))", "INSERT INTO T VALUES (1, 'ab')",
+                 "INSERT INTO T VALUES (2, 'abc')"},
+                "SELECT 1 FROM DUAL",
+                0,
+                "SELECT (SELECT COUNT(*) FROM T WHERE A = 'ab'), (SELECT COUNT(*) FROM T WHERE A = 'ab  '), "
+                "(SELECT COUNT(*) FROM T WHERE A IN ('abc', 'zz')), (SELECT COUNT(*) FROM T WHERE A > 'ab'), "
+                "(SELECT COUNT(*) FROM T WHERE TRIM(A) = 'ab') FROM DUAL",
+                {"1|1|1|1|1"}},
+        DdlCase{"ORA-00910: specified length too long for its data type",
+                {},
+                "CREATE TABLE T (A CHAR(2001))",
+                910},
+        DdlCase{"ORA-12899: value too large for column",
+                {"CREATE TABLE T (A CHAR(2 CHAR))"},
+                "INSERT INTO T VALUES ('abc')",
+                12899},
         // "VARCHAR2(size [BYTE | CHAR]) ... You must specify size": ORA-00906 without one.
         DdlCase{kDataTypes, {}, "CREATE TABLE T (A VARCHAR2)", 906},
         DdlCase{"ORA-00910: specified length too long for its data type",
@@ -595,5 +627,43 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "CREATE GLOBAL TEMPORARY TABLE T (A NUMBER) ON COMMIT DELETE ROWS",
                 3001}));
+
+} // namespace
+
+namespace {
+
+// OCI Programmer's Guide, "Internal Data Types": a CHAR column describes as SQLT_AFC (96) with its
+// size in bytes, and is fetched blank-padded.
+using CharColumns = EmulatorTest;
+
+TEST_F(CharColumns, DescribeAsFixedLengthTextAndFetchBlankPadded) {
+    s_->Run("CREATE TABLE T (A CHAR(5), B CHAR(3 CHAR))");
+    s_->Run("INSERT INTO T VALUES ('ab', 'c')");
+    Stmt st(*s_);
+    ASSERT_EQ(OCI_SUCCESS, st.Prepare("SELECT A, B FROM T"));
+    ASSERT_EQ(OCI_SUCCESS, st.Execute(0)) << s_->LastError().text;
+    const struct { ub2 type, size, charSize; } expected[] = {{SQLT_AFC, 5, 5}, {SQLT_AFC, 12, 3}};
+    for (ub4 pos = 1; pos <= 2; ++pos) {
+        void* param = nullptr;
+        ASSERT_EQ(OCI_SUCCESS, OCIParamGet(st.get(), OCI_HTYPE_STMT, s_->err(), &param, pos));
+        ub2 type = 0, size = 0, charSize = 0;
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, OCI_DTYPE_PARAM, &size, nullptr, OCI_ATTR_DATA_SIZE, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, OCI_DTYPE_PARAM, &charSize, nullptr, OCI_ATTR_CHAR_SIZE, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS, OCIDescriptorFree(param, OCI_DTYPE_PARAM));
+        EXPECT_EQ(expected[pos - 1].type, type) << pos;
+        EXPECT_EQ(expected[pos - 1].size, size) << pos;
+        EXPECT_EQ(expected[pos - 1].charSize, charSize) << pos;
+    }
+    char a[16] = {}, b[16] = {};
+    ASSERT_EQ(OCI_SUCCESS, st.Define(1, a, sizeof a, SQLT_STR));
+    ASSERT_EQ(OCI_SUCCESS, st.Define(2, b, sizeof b, SQLT_STR));
+    ASSERT_EQ(OCI_SUCCESS, st.Fetch()) << s_->LastError().text;
+    EXPECT_STREQ("ab   ", a);
+    EXPECT_STREQ("c  ", b);
+}
 
 } // namespace

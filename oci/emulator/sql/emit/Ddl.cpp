@@ -85,7 +85,7 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
     out.sqlite.push_back(std::move(sql));
     EmitNamedKeys(namedKeys, table, out);
     for (const ColumnSql& column : columns)
-        for (std::string& trigger : RoundingTriggers(column, table))
+        for (std::string& trigger : ValueTriggers(column, table))
             out.sqlite.push_back(std::move(trigger));
     if (create.temporary)
         out.sqlite.push_back(RegisterTemporaryObjects(table));
@@ -136,7 +136,7 @@ void EmitAlterTableAdd(const tree::AlterTableAdd& add, Translation& out) {
         const ColumnSql column = ColumnOf(definition, namedKeys);
         out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table) + " ADD COLUMN " +
                              ColumnDefinitionSql(column, table));
-        for (std::string& trigger : RoundingTriggers(column, table))
+        for (std::string& trigger : ValueTriggers(column, table))
             out.sqlite.push_back(std::move(trigger));
         EmitNamedKeys(namedKeys, table, out);
     }
@@ -151,7 +151,7 @@ void EmitAlterTableDrop(const tree::AlterTableDrop& drop, Translation& out) {
     const std::string table = SqliteNameOf(drop.table.object);
     for (const tree::Name& name : drop.columns) {
         const std::string column = SqliteNameOf(name);
-        for (std::string& statement : DropRoundingTriggers(table, column))
+        for (std::string& statement : DropValueTriggers(table, column))
             out.sqlite.push_back(std::move(statement));
         out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table) + " DROP COLUMN " +
                              QuoteIdentifier(column));

@@ -25,11 +25,13 @@ std::string RaiseFor(int code, const std::string& from) {
 } // namespace
 
 std::string RaiseIfTemporaryName(const std::string& name) {
-    return RaiseFor(kOraNameUsed, Bookkeeping() + " WHERE \"NAME\" = " + QuoteLiteral(name) + " COLLATE NOCASE");
+    return RaiseFor(kOraNameUsed,
+                    Bookkeeping() + " WHERE \"NAME\" = " + QuoteLiteral(name) + " COLLATE NOCASE");
 }
 
 std::string RaiseIfPermanentName(const std::string& name) {
-    return RaiseFor(kOraNameUsed, "main.sqlite_master WHERE name = " + QuoteLiteral(name) + " COLLATE NOCASE");
+    return RaiseFor(kOraNameUsed,
+                    "main.sqlite_master WHERE name = " + QuoteLiteral(name) + " COLLATE NOCASE");
 }
 
 // Copies the definitions of a temporary table's new objects from this session's TEMP schema

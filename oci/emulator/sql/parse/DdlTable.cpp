@@ -61,7 +61,7 @@ bool AtElementEnd(const Cursor& cursor) {
 tree::ColumnDefinition ParseColumnDefinition(Cursor& cursor) {
     tree::ColumnDefinition column;
     column.name = ParseColumnName(cursor);
-    column.type = ParseDatatype(cursor);
+    column.type = ParseColumnDatatype(cursor);
     while (!AtElementEnd(cursor)) {
         if (cursor.AcceptWord("DEFAULT")) {
             if (AtElementEnd(cursor) || AtColumnConstraint(cursor))
