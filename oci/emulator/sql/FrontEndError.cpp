@@ -41,9 +41,13 @@ std::string TextOf(int code) {
 
 } // namespace
 
-void Raise(int code) { throw FrontEndError(SqlError{code, TextOf(code)}); }
+void Raise(int code) {
+    throw FrontEndError(SqlError{code, TextOf(code)});
+}
 
-void Raise(int code, std::string message) { throw FrontEndError(SqlError{code, std::move(message)}); }
+void Raise(int code, std::string message) {
+    throw FrontEndError(SqlError{code, std::move(message)});
+}
 
 void RaiseInvalidIdentifier(const std::string& shownName) {
     Raise(kOraInvalidIdentifier, "\"" + shownName + "\": invalid identifier");

@@ -27,13 +27,15 @@ struct Source {
 struct Scope {
     const Scope* outer = nullptr;
     std::vector<Source> sources;
-    std::vector<std::string> usingColumns;           // JOIN .. USING / NATURAL: named without qualifier
+    std::vector<std::string> usingColumns;              // JOIN .. USING / NATURAL: named without qualifier
     const std::vector<ResultColumn>* aliases = nullptr; // ORDER BY: the select list's names
     bool aggregatesAllowed = false;
     bool sawAggregate = false;
 };
 
-std::string Quoted(const std::string& stored) { return QuoteIdentifier(SqliteName(stored)); }
+std::string Quoted(const std::string& stored) {
+    return QuoteIdentifier(SqliteName(stored));
+}
 
 std::string ShownReference(const ColumnRef& ref) {
     std::string text;
@@ -226,8 +228,9 @@ private:
             }
             if (e.kind == ExpressionKind::ColumnRef && As<ColumnRef>(e).parts.size() == 1) {
                 auto& ref = As<ColumnRef>(e);
-                auto column = std::find_if(q.columns.begin(), q.columns.end(),
-                                           [&](const ResultColumn& c) { return c.name == ref.column().stored; });
+                auto column = std::find_if(q.columns.begin(), q.columns.end(), [&](const ResultColumn& c) {
+                    return c.name == ref.column().stored;
+                });
                 if (column != q.columns.end()) {
                     RefuseLob(column->type);
                     ref.type = column->type;
@@ -290,7 +293,8 @@ private:
             scope.sawAggregate = false;
             for (OrderItem& item : *orderBy) {
                 Expression& e = *item.expression;
-                if (e.kind == ExpressionKind::Literal && As<Literal>(e).literalKind == Literal::Kind::Number) {
+                if (e.kind == ExpressionKind::Literal &&
+                    As<Literal>(e).literalKind == Literal::Kind::Number) {
                     OrderPosition(As<Literal>(e), b.columns);
                     continue;
                 }
@@ -481,7 +485,8 @@ private:
             Raise(kOraTableNotExist);
         Source source;
         source.qualifier = target.alias ? target.alias->stored : name;
-        source.sqliteQualifier = target.alias ? Quoted(source.qualifier) : QuoteIdentifier(t.table->sqliteName);
+        source.sqliteQualifier =
+            target.alias ? Quoted(source.qualifier) : QuoteIdentifier(t.table->sqliteName);
         for (const CatalogColumn& c : t.table->columns) {
             ResultColumn column;
             column.name = c.name;
@@ -513,7 +518,8 @@ private:
             for (const CatalogColumn& c : t.table->columns)
                 columns.push_back(&c);
             // DEFAULT leaves its column out of the emitted list, which therefore names them all.
-            if (std::any_of(insert.values.begin(), insert.values.end(), [](const ExpressionPtr& v) { return !v; }))
+            if (std::any_of(insert.values.begin(), insert.values.end(),
+                            [](const ExpressionPtr& v) { return !v; }))
                 for (const CatalogColumn& c : t.table->columns)
                     insert.columns.push_back(Name{c.name, true, 0});
         }
@@ -757,7 +763,8 @@ private:
 
     void Resolve(ColumnRef& ref, const Scope& scope) {
         const std::string& column = ref.column().stored;
-        const std::string* qualifier = ref.parts.size() >= 2 ? &ref.parts[ref.parts.size() - 2].stored : nullptr;
+        const std::string* qualifier =
+            ref.parts.size() >= 2 ? &ref.parts[ref.parts.size() - 2].stored : nullptr;
         for (const Scope* s = &scope; s; s = s->outer) {
             if (!qualifier && s->aliases) {
                 for (const ResultColumn& c : *s->aliases) {
@@ -787,8 +794,8 @@ private:
             }
             if (matches == 0)
                 continue;
-            const bool viaUsing = std::find(s->usingColumns.begin(), s->usingColumns.end(), column) !=
-                                  s->usingColumns.end();
+            const bool viaUsing =
+                std::find(s->usingColumns.begin(), s->usingColumns.end(), column) != s->usingColumns.end();
             if (viaUsing && qualifier)
                 Raise(kOraUsingQualifier);
             if (matches > 1 && !viaUsing)
@@ -946,7 +953,8 @@ private:
             if (c.operand) {
                 Value(when.condition, scope);
                 if (!SameFamily(c.operand->type, when.condition->type))
-                    RaiseInconsistentTypes(TypeNameInError(c.operand->type), TypeNameInError(when.condition->type));
+                    RaiseInconsistentTypes(TypeNameInError(c.operand->type),
+                                           TypeNameInError(when.condition->type));
             } else {
                 Condition(when.condition, scope);
             }
@@ -1120,9 +1128,13 @@ private:
 
 } // namespace
 
-void AnalyzeStatement(tree::Statement& statement, Catalog& catalog) { Analyzer(catalog).Statement(statement); }
+void AnalyzeStatement(tree::Statement& statement, Catalog& catalog) {
+    Analyzer(catalog).Statement(statement);
+}
 
-void AnalyzeQuery(tree::Query& query, Catalog& catalog) { Analyzer(catalog).Query(query, nullptr); }
+void AnalyzeQuery(tree::Query& query, Catalog& catalog) {
+    Analyzer(catalog).Query(query, nullptr);
+}
 
 void AnalyzeExpression(tree::ExpressionPtr& expression, Catalog& catalog) {
     Analyzer(catalog).TopExpression(expression);

@@ -54,8 +54,8 @@ std::string ComparisonOperator(BinaryOperator op) {
 
 // A number as SQLite reads it: Oracle's BINARY_FLOAT/DOUBLE suffixes dropped.
 std::string NumberText(const std::string& written) {
-    if (!written.empty() && (written.back() == 'f' || written.back() == 'F' || written.back() == 'd' ||
-                             written.back() == 'D'))
+    if (!written.empty() &&
+        (written.back() == 'f' || written.back() == 'F' || written.back() == 'd' || written.back() == 'D'))
         return written.substr(0, written.size() - 1);
     return written;
 }
@@ -116,7 +116,8 @@ public:
             return LiteralText(As<Literal>(e));
         case ExpressionKind::ColumnRef: {
             const auto& ref = As<ColumnRef>(e);
-            return ref.sqliteQualifier.empty() ? ref.sqliteColumn : ref.sqliteQualifier + "." + ref.sqliteColumn;
+            return ref.sqliteQualifier.empty() ? ref.sqliteColumn
+                                               : ref.sqliteQualifier + "." + ref.sqliteColumn;
         }
         case ExpressionKind::Bind:
             return "?" + std::to_string(As<Bind>(e).number);
@@ -153,8 +154,8 @@ public:
         }
         case ExpressionKind::Between: {
             const auto& b = As<Between>(e);
-            return "(" + Expr(*b.operand) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") + Expr(*b.low) + " AND " +
-                   Expr(*b.high) + ")";
+            return "(" + Expr(*b.operand) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") + Expr(*b.low) +
+                   " AND " + Expr(*b.high) + ")";
         }
         case ExpressionKind::Like: {
             const auto& l = As<Like>(e);
@@ -276,7 +277,8 @@ public:
                 return DecodeText(call);
             if (name == "NVL") {
                 const functions::FunctionEntry* entry = functions::FindFunction("NVL");
-                return Call(entry && !entry->lazy && !entry->sqliteName.empty() ? entry->sqliteName : "ifnull",
+                return Call(entry && !entry->lazy && !entry->sqliteName.empty() ? entry->sqliteName
+                                                                                : "ifnull",
                             List(args));
             }
             if (name == "NVL2")
@@ -302,7 +304,8 @@ public:
             if (!call.over->partitionBy.empty())
                 window += "PARTITION BY " + List(call.over->partitionBy);
             if (!call.over->orderBy.empty())
-                window += (window.empty() ? "" : " ") + std::string("ORDER BY ") + OrderBy(call.over->orderBy);
+                window +=
+                    (window.empty() ? "" : " ") + std::string("ORDER BY ") + OrderBy(call.over->orderBy);
             text += " OVER (" + window + ")";
         }
         return text;
@@ -344,10 +347,12 @@ public:
             const functions::FunctionEntry* entry = functions::FindFunction("TRIM");
             return Call(entry && !entry->sqliteName.empty() ? entry->sqliteName : "TRIM", Expr(*t.operand));
         }
-        const char* side = t.side == Trim::Side::Leading ? "'L'" : t.side == Trim::Side::Trailing ? "'T'" : "'B'";
-        return Call(functions::kTrimFromFunction, std::string(side) + ", " +
-                                                      (t.characters ? Expr(*t.characters) : std::string("' '")) +
-                                                      ", " + Expr(*t.operand));
+        const char* side = t.side == Trim::Side::Leading    ? "'L'"
+                           : t.side == Trim::Side::Trailing ? "'T'"
+                                                            : "'B'";
+        return Call(functions::kTrimFromFunction,
+                    std::string(side) + ", " + (t.characters ? Expr(*t.characters) : std::string("' '")) +
+                        ", " + Expr(*t.operand));
     }
 
     std::string OrderBy(const std::vector<OrderItem>& items) {
@@ -358,8 +363,9 @@ public:
             if (item.descending)
                 text += " DESC";
             // Oracle sorts NULLs as the largest values.
-            const bool nullsFirst = item.nulls == OrderItem::Nulls::Default ? item.descending
-                                                                             : item.nulls == OrderItem::Nulls::First;
+            const bool nullsFirst = item.nulls == OrderItem::Nulls::Default
+                                        ? item.descending
+                                        : item.nulls == OrderItem::Nulls::First;
             text += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
         }
         return text;
@@ -473,8 +479,8 @@ public:
         } else {
             return false;
         }
-        const bool number =
-            value->kind == ExpressionKind::Literal && As<Literal>(*value).literalKind == Literal::Kind::Number;
+        const bool number = value->kind == ExpressionKind::Literal &&
+                            As<Literal>(*value).literalKind == Literal::Kind::Number;
         if (!number && value->kind != ExpressionKind::Bind)
             return false;
         if (op != BinaryOperator::LessEqual && op != BinaryOperator::Less && op != BinaryOperator::Equal &&
@@ -548,9 +554,15 @@ public:
         case FromItem::Kind::Join:
             break;
         }
-        static const char* const joins[] = {
-            " JOIN ",         " LEFT JOIN ",         " RIGHT JOIN ",         " FULL JOIN ",        " CROSS JOIN ",
-            " NATURAL JOIN ", " NATURAL LEFT JOIN ", " NATURAL RIGHT JOIN ", " NATURAL FULL JOIN "};
+        static const char* const joins[] = {" JOIN ",
+                                            " LEFT JOIN ",
+                                            " RIGHT JOIN ",
+                                            " FULL JOIN ",
+                                            " CROSS JOIN ",
+                                            " NATURAL JOIN ",
+                                            " NATURAL LEFT JOIN ",
+                                            " NATURAL RIGHT JOIN ",
+                                            " NATURAL FULL JOIN "};
         std::string right = FromItemText(*item.right);
         if (item.right->kind == FromItem::Kind::Join)
             right = "(" + right + ")";
@@ -566,7 +578,9 @@ public:
         return text;
     }
 
-    static bool IsPlainTable(const FromItem& item) { return item.kind == FromItem::Kind::Table && !item.dual; }
+    static bool IsPlainTable(const FromItem& item) {
+        return item.kind == FromItem::Kind::Table && !item.dual;
+    }
 
     // Oracle groups by a number as by any constant; SQLite would take it as a column position.
     std::string GroupBy(const ExpressionList& list) {
@@ -624,7 +638,8 @@ public:
         for (const ExpressionPtr& e : b.expanded) {
             const auto& ref = As<ColumnRef>(*e);
             if (star.kind == SelectItem::Kind::Star ||
-                (ref.parts.size() >= 2 && ref.parts[ref.parts.size() - 2].stored == star.qualifier.back().stored))
+                (ref.parts.size() >= 2 &&
+                 ref.parts[ref.parts.size() - 2].stored == star.qualifier.back().stored))
                 ++count;
         }
         return count;
@@ -666,8 +681,8 @@ public:
                 // The limited rows form a derived table that keeps the item's name, so that
                 // qualified references still resolve. OFFSET 0 keeps SQLite from merging it
                 // into the sorted query, which would take the limit after sorting.
-                from = "(SELECT * FROM " + from + (condition.empty() ? "" : " WHERE " + condition) + " LIMIT " +
-                       limit + " OFFSET 0)" +
+                from = "(SELECT * FROM " + from + (condition.empty() ? "" : " WHERE " + condition) +
+                       " LIMIT " + limit + " OFFSET 0)" +
                        (b.from[0]->sqliteQualifier.empty() ? "" : " " + b.from[0]->sqliteQualifier);
                 condition.clear();
             } else {
@@ -717,13 +732,14 @@ public:
     }
 
     // WHERE of UPDATE or DELETE; a ROWNUM limit picks the first rows that pass the rest.
-    std::string DmlCondition(const Expression* where, const DmlTarget& target, const std::string& sqliteTable) {
+    std::string DmlCondition(const Expression* where, const DmlTarget& target,
+                             const std::string& sqliteTable) {
         RownumSplit split = SplitWhere(where);
         std::string text = Conditions(split.rest);
         if (split.limits.empty())
             return text;
-        const std::string rowid =
-            target.alias ? QuoteIdentifier(SqliteName(target.alias->stored)) + ".rowid" : std::string("rowid");
+        const std::string rowid = target.alias ? QuoteIdentifier(SqliteName(target.alias->stored)) + ".rowid"
+                                               : std::string("rowid");
         return rowid + " IN (SELECT " + rowid + " FROM " + Table(target, sqliteTable) +
                (text.empty() ? "" : " WHERE " + text) + " LIMIT " + CombinedLimit(split.limits) + ")";
     }
@@ -754,7 +770,8 @@ public:
                 if (!insert.values[i])
                     continue;
                 if (!insert.columns.empty())
-                    columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(SqliteName(insert.columns[i].stored));
+                    columns +=
+                        (columns.empty() ? "" : ", ") + QuoteIdentifier(SqliteName(insert.columns[i].stored));
                 values += (values.empty() ? "" : ", ") + Expr(*insert.values[i]);
             }
             if (values.empty())
@@ -860,8 +877,12 @@ void EmitStatement(const tree::Statement& statement, Translation& out) {
     out.parameters = statement.parameters;
 }
 
-std::string EmitQuery(const tree::Query& query) { return Emitter().Query(query); }
+std::string EmitQuery(const tree::Query& query) {
+    return Emitter().Query(query);
+}
 
-std::string EmitExpression(const tree::Expression& expression) { return Emitter().Expr(expression); }
+std::string EmitExpression(const tree::Expression& expression) {
+    return Emitter().Expr(expression);
+}
 
 } // namespace ociemu::sql::emit

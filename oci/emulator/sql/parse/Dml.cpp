@@ -21,7 +21,9 @@ DmlTarget Target(Cursor& c) {
     return target;
 }
 
-bool AtReturning(const Cursor& c) { return c.IsWord("RETURNING") || c.IsWord("RETURN"); }
+bool AtReturning(const Cursor& c) {
+    return c.IsWord("RETURNING") || c.IsWord("RETURN");
+}
 
 std::optional<Returning> ReturningClause(Cursor& c) {
     if (!AtReturning(c))
