@@ -314,8 +314,7 @@ TEST(Ddl, NamesAreCheckedAcrossTemporaryTablesAndIndexes) {
     EXPECT_EQ(s.Run("CREATE INDEX T_BA ON T (B, A)").ok, true);
     EXPECT_EQ(s.Run("CREATE INDEX T_AB2 ON T (a, b)").oraCode, 1408);
     Outcome missing = s.Run("LOCK TABLE NOPE IN EXCLUSIVE MODE");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "no such table: NOPE"); // the OCI layer reports ORA-00942
+    EXPECT_EQ(missing.oraCode, 942) << missing.message;
 }
 
 TEST(Ddl, ViewsAndQuotedNames) {

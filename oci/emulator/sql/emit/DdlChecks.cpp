@@ -3,6 +3,7 @@
 // first row it finds, run before the definition itself.
 #include "DdlParts.h"
 
+#include "../SqlErrors.h"
 #include "../SqlNames.h"
 
 namespace ociemu::sql::emit {
@@ -13,21 +14,22 @@ const std::string& Bookkeeping() {
     return table;
 }
 
-// SELECT that raises "ORA-NNNNN: text" for each row of `from` (a FROM clause with its WHERE).
-std::string RaiseFor(const char* message, const std::string& from) {
-    return "SELECT OCIEMU$RAISE(" + QuoteLiteral(message) + ") FROM " + from;
-}
+constexpr int kOraColumnListIndexed = 1408;
 
-constexpr const char* kNameUsed = "ORA-00955: name is already used by an existing object";
+// SELECT that raises Oracle's error `code` for the first row of `from` (a FROM clause with its
+// WHERE).
+std::string RaiseFor(int code, const std::string& from) {
+    return "SELECT OCIEMU$RAISE(" + std::to_string(code) + ") FROM " + from;
+}
 
 } // namespace
 
 std::string RaiseIfTemporaryName(const std::string& name) {
-    return RaiseFor(kNameUsed, Bookkeeping() + " WHERE \"NAME\" = " + QuoteLiteral(name) + " COLLATE NOCASE");
+    return RaiseFor(kOraNameUsed, Bookkeeping() + " WHERE \"NAME\" = " + QuoteLiteral(name) + " COLLATE NOCASE");
 }
 
 std::string RaiseIfPermanentName(const std::string& name) {
-    return RaiseFor(kNameUsed, "main.sqlite_master WHERE name = " + QuoteLiteral(name) + " COLLATE NOCASE");
+    return RaiseFor(kOraNameUsed, "main.sqlite_master WHERE name = " + QuoteLiteral(name) + " COLLATE NOCASE");
 }
 
 // Copies the definitions of a temporary table's new objects from this session's TEMP schema
@@ -60,7 +62,7 @@ std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector
     std::string list;
     for (const std::string& column : columns)
         list += (list.empty() ? "" : ",") + column;
-    return RaiseFor("ORA-01408: such column list already indexed",
+    return RaiseFor(kOraColumnListIndexed,
                     "pragma_index_list(" + QuoteLiteral(table) +
                         ") AS l WHERE (SELECT group_concat(name, ',') FROM (SELECT name FROM "
                         "pragma_index_info(l.name) ORDER BY seqno)) = " +

@@ -87,8 +87,6 @@ std::unique_ptr<tree::DdlStatement> ParseCreateView(Cursor& cursor, bool orRepla
     auto create = std::make_unique<tree::CreateView>();
     create->orReplace = orReplace;
     create->view = ParseTableName(cursor);
-    if (IsReservedObjectName(create->view.object.stored))
-        Raise(kOraInvalidTableName);
     if (cursor.IsOperator("("))
         create->columns = ParseColumnList(cursor);
     cursor.ExpectWord("AS", kOraMissingKeyword);

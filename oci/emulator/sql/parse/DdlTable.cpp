@@ -3,7 +3,6 @@
 #include "DdlParts.h"
 
 #include "../FrontEndError.h"
-#include "../SqlNames.h"
 #include "Parser.h"
 
 #include <initializer_list>
@@ -220,8 +219,6 @@ std::unique_ptr<tree::DdlStatement> ParseCreateTable(Cursor& cursor, bool tempor
     auto create = std::make_unique<tree::CreateTable>();
     create->temporary = temporary;
     create->table = ParseTableName(cursor);
-    if (IsReservedObjectName(create->table.object.stored))
-        Raise(kOraInvalidTableName);
     if (cursor.IsWord("AS"))
         Raise(kOraUnimplemented); // CREATE TABLE .. AS SELECT
     cursor.ExpectOperator("(", kOraMissingLeftParen);
