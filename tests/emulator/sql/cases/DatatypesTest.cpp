@@ -20,12 +20,12 @@ const char* const kOra932 = "errmg ORA-00932";
 const char* const kOra975 = "errmg ORA-00975";
 const char* const kOra1722 = "errmg ORA-01722";
 
-const std::vector<const char*> kDates = {
+const std::vector<std::string> kDates = {
     "CREATE TABLE D (ID NUMBER, D DATE)",
 };
 
 TEST(OracleCases, DatatypesAndImplicitConversion) {
-    std::vector<const char*> setup = HrSchema();
+    std::vector<std::string> setup = HrSchema();
     setup.insert(setup.end(), kDates.begin(), kDates.end());
     RunTable(
         "datatypes", setup,

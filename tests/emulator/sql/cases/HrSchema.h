@@ -3,12 +3,13 @@
 // follow from the rule the cited page states, applied to these rows.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace oraclecases {
 
-inline const std::vector<const char*>& HrSchema() {
-    static const std::vector<const char*> statements = {
+inline const std::vector<std::string>& HrSchema() {
+    static const std::vector<std::string> statements = {
         "CREATE TABLE DEPARTMENTS (DEPARTMENT_ID NUMBER(4) PRIMARY KEY, DEPARTMENT_NAME VARCHAR2(30) NOT "
         "NULL, "
         "MANAGER_ID NUMBER(6), LOCATION_ID NUMBER(4))",

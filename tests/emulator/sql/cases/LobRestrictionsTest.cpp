@@ -14,7 +14,7 @@ const char* const kCompare = "sqlrf/Comparison-Conditions.html (large objects ca
 const char* const kIndex = "sqlrf/CREATE-INDEX.html; errmg ORA-02327";
 const char* const kLike = "sqlrf/Pattern-matching-Conditions.html (LIKE on CLOB)";
 
-const std::vector<const char*> kLobs = {
+const std::vector<std::string> kLobs = {
     "CREATE TABLE M (ID NUMBER, C CLOB, B BLOB)",    "INSERT INTO M VALUES (1, 'abc', NULL)",
     "INSERT INTO M VALUES (2, 'xyz', EMPTY_BLOB())", "INSERT INTO M VALUES (3, EMPTY_CLOB(), NULL)",
     "INSERT INTO M VALUES (4, NULL, NULL)",

@@ -290,12 +290,12 @@ void RecordFailing(const char* table, const Case& c, const std::string& expected
 }
 
 // A fresh database with the set-up statements run; false (and a failure) when one fails.
-bool SetUp(Session& s, const char* table, const std::vector<const char*>& setup, const Case& c) {
-    std::vector<const char*> statements = setup;
+bool SetUp(Session& s, const char* table, const std::vector<std::string>& setup, const Case& c) {
+    std::vector<std::string> statements = setup;
     statements.insert(statements.end(), c.setup.begin(), c.setup.end());
-    for (const char* sql : statements) {
+    for (const std::string& sql : statements) {
         if (s.Exec(sql) != OCI_SUCCESS) {
-            const std::string got = "set-up statement " + std::string(sql) + " failed: " + s.LastError().text;
+            const std::string got = "set-up statement " + sql + " failed: " + s.LastError().text;
             ADD_FAILURE() << "[" << table << "] " << c.sql << "\n  " << got;
             RecordFailing(table, c, ShowExpected(c.expect), got);
             return false;
@@ -347,7 +347,7 @@ Expect Returns(long count, std::initializer_list<const char*> values, const char
     return e;
 }
 
-void RunTable(const char* table, const std::vector<const char*>& setup, const std::vector<Case>& cases) {
+void RunTable(const char* table, const std::vector<std::string>& setup, const std::vector<Case>& cases) {
     int failing = 0;
     std::vector<std::string> refused;
     for (const Case& c : cases) {

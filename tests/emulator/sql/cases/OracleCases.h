@@ -74,15 +74,15 @@ Expect Returns(long count, std::initializer_list<const char*> values, const char
 // the Error Messages book, and "adlob ..." for the LOB Developer's Guide.
 struct Case {
     const char* page; // the page of Oracle's documentation that prints or states the result
-    const char* sql;
+    std::string sql;
     Expect expect;
-    std::vector<const char*> setup = {}; // this case's own statements, after the table's
+    std::vector<std::string> setup = {}; // this case's own statements, after the table's
 };
 
 // Runs every case of a table on a database of its own; each case that does not give Oracle's
 // answer is one failure of the running test, printing the statement, the page, what Oracle gives
 // and what the emulator gave. With ORACLE_CASES_FAILING set to a file name, the failing cases
 // are also appended to that file.
-void RunTable(const char* table, const std::vector<const char*>& setup, const std::vector<Case>& cases);
+void RunTable(const char* table, const std::vector<std::string>& setup, const std::vector<Case>& cases);
 
 } // namespace oraclecases
