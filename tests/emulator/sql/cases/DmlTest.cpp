@@ -58,6 +58,7 @@ TEST(OracleCases, DataModification) {
             // Constraints: NOT NULL, UNIQUE / PRIMARY KEY, CHECK.
             {kConstraints, "INSERT INTO T (V) VALUES ('a')", Fails(1400, "cannot insert NULL")},
             {kConstraints, "INSERT INTO T VALUES (NULL, 'a', 1)", Fails(1400)},
+            {kConstraints, "INSERT INTO DEPARTMENTS VALUES (300, '', NULL, NULL)", Fails(1400)},
             {kConstraints,
              "INSERT INTO T VALUES (2, 'a', 1)",
              Fails(1, "unique constraint"),

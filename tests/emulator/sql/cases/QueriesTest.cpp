@@ -209,6 +209,37 @@ TEST(OracleCases, Queries) {
             {kSelect, "SELECT * FROM EMPLOYEES AS E", Fails(933)},
             {kSelect, "SELECT * FROM NO_SUCH_TABLE", Fails(942, "table or view does not exist")},
             {kSelect, "SELECT NO_SUCH_COLUMN FROM EMPLOYEES", Fails(904, "invalid identifier")},
+            {kJoins,
+             "SELECT E.LAST_NAME, D.DEPARTMENT_NAME, M.LAST_NAME FROM EMPLOYEES E JOIN DEPARTMENTS D ON "
+             "E.DEPARTMENT_ID = D.DEPARTMENT_ID JOIN EMPLOYEES M ON D.MANAGER_ID = M.EMPLOYEE_ID WHERE "
+             "E.DEPARTMENT_ID = 60 ORDER BY 1",
+             Gives({{"Ernst", "IT", "Hunold"}, {"Hunold", "IT", "Hunold"}})},
+            {kJoins,
+             "SELECT D.DEPARTMENT_NAME FROM DEPARTMENTS D LEFT JOIN EMPLOYEES E ON E.DEPARTMENT_ID = "
+             "D.DEPARTMENT_ID WHERE E.EMPLOYEE_ID IS NULL",
+             Gives({{"Contracting"}})},
+            {kSelect, "SELECT COUNT(*) FROM (SELECT DISTINCT DEPARTMENT_ID FROM EMPLOYEES)", Gives({{"6"}})},
+            {kGroupBy,
+             "SELECT JOB_ID FROM EMPLOYEES GROUP BY JOB_ID HAVING MAX(SALARY) - MIN(SALARY) > 0 ORDER BY 1",
+             Gives({{"IT_PROG"}})},
+            {kGroupBy,
+             "SELECT SUBSTR(JOB_ID, 1, 2), COUNT(*) FROM EMPLOYEES GROUP BY SUBSTR(JOB_ID, 1, 2) ORDER BY "
+             "COUNT(*) DESC, 1",
+             Gives({{"AD", "4"}, {"IT", "2"}, {"SA", "2"}, {"MK", "1"}})},
+            {kSetOps,
+             "SELECT LAST_NAME N FROM EMPLOYEES WHERE EMPLOYEE_ID = 103 UNION SELECT DEPARTMENT_NAME FROM "
+             "DEPARTMENTS WHERE DEPARTMENT_ID = 10 ORDER BY N",
+             Gives({{"Administration"}, {"Hunold"}})},
+            {kSubqueries,
+             "SELECT COUNT(*) FROM EMPLOYEES WHERE (DEPARTMENT_ID, JOB_ID) IN (SELECT DEPARTMENT_ID "
+             "FROM DEPARTMENTS)",
+             Fails(947)},
+            {kSelect,
+             "SELECT V FROM T ORDER BY V",
+             Gives({{"A"}, {"B"}, {"a"}, {"b"}}),
+             {"CREATE TABLE T (V VARCHAR2(1))", "INSERT INTO T VALUES ('b')", "INSERT INTO T VALUES ('a')",
+              "INSERT INTO T VALUES ('B')", "INSERT INTO T VALUES ('A')"}},
+            {kForUpdate, "SELECT 1 FROM DUAL UNION SELECT 2 FROM DUAL FOR UPDATE", Fails(1786)},
             // ORDER BY: NULLs sort as the highest value (last ascending, first descending) unless
             // NULLS FIRST / LAST says otherwise; by position, alias or expression.
             {kOrderBy,
