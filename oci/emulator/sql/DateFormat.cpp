@@ -186,6 +186,12 @@ public:
         while (pos_ < text_.size() && !std::isalnum(static_cast<unsigned char>(text_[pos_])))
             ++pos_;
     }
+    // Before a signed year the sign is part of the field.
+    void SkipSeparatorsToSign() {
+        while (pos_ < text_.size() && !std::isalnum(static_cast<unsigned char>(text_[pos_])) &&
+               text_[pos_] != '-' && text_[pos_] != '+')
+            ++pos_;
+    }
     bool AtEnd() const { return pos_ >= text_.size(); }
     bool Number(int maxDigits, int& value) {
         while (pos_ < text_.size() && text_[pos_] == ' ')
@@ -475,7 +481,7 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
                 return false;
             break;
         case Element::SignedYear4: {
-            in.SkipSeparators();
+            in.SkipSeparatorsToSign();
             const bool negative = in.Word("-");
             if (!negative)
                 in.Word("+");

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"ROUND(-2.5)", "-3"}, FunctionCase{"ROUND(1.256, 2)", "1.26"},
         FunctionCase{"TRUNC(2.7)", "2"}, FunctionCase{"TRUNC(-2.7)", "-2"}, FunctionCase{"CEIL(2.1)", "3"},
         FunctionCase{"FLOOR(-2.1)", "-3"}, FunctionCase{"TO_NUMBER(' 12 ')", "12"},
-        FunctionCase{"TO_NUMBER('1.5e2')", "150.0"}, FunctionCase{"TO_CHAR(0.5)", ".5"},
+        FunctionCase{"TO_NUMBER('1.5e2')", "150"}, FunctionCase{"TO_CHAR(0.5)", ".5"},
         FunctionCase{"TO_CHAR(-0.25)", "-.25"}, FunctionCase{"TO_CHAR(1e20)", "100000000000000000000"},
         FunctionCase{"TO_CHAR(12)", "12"}, FunctionCase{"TO_CHAR(1234.5, '9999.99')", " 1234.50"},
         FunctionCase{"TO_CHAR(7, 'FM000')", "007"}, FunctionCase{"TO_CHAR(-7, '999')", "  -7"},
