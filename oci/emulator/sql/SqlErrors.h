@@ -21,6 +21,8 @@ enum OraCode : int {
     kOraMissingLeftParen = 906,
     kOraMissingRightParen = 907,
     kOraInvalidArgumentCount = 909,
+    kOraArgumentsTooFew = 938,
+    kOraArgumentsTooMany = 939,
     kOraLengthTooLong = 910,
     kOraInvalidCharacter = 911,
     kOraTooManyValues = 913,

@@ -56,8 +56,10 @@ bool TypeCall(std::string_view name, const std::vector<ArgumentType>& arguments,
     if (entry == nullptr)
         return FailIdentifier(error, name);
     const int count = static_cast<int>(arguments.size());
-    if (count < entry->minArguments || (entry->maxArguments != kAnyCount && count > entry->maxArguments))
-        return Fail(error, kOraInvalidArgumentCount);
+    if (count < entry->minArguments)
+        return Fail(error, kOraArgumentsTooFew);
+    if (entry->maxArguments != kAnyCount && count > entry->maxArguments)
+        return Fail(error, kOraArgumentsTooMany);
     return entry->resultType(arguments, result, error);
 }
 

@@ -58,7 +58,7 @@ struct FunctionEntry {
 const FunctionEntry* FindFunction(std::string_view name);
 
 // The type of a call of `name` with these arguments: ORA-00904 "NAME": invalid identifier for an
-// unknown function, ORA-00909 invalid number of arguments, then the entry's rule.
+// unknown function, ORA-00938 / ORA-00939 for too few / too many arguments, then the entry's rule.
 bool TypeCall(std::string_view name, const std::vector<ArgumentType>& arguments, OracleColumnType& result,
               const FunctionEntry*& entry, SqlError& error);
 
