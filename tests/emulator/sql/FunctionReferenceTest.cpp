@@ -89,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"TRUNC (date)", "TO_CHAR(TRUNC(TO_DATE('27-OCT-92','DD-MON-YY'), 'YEAR'), 'DD-MON-YY')",
                       "01-JAN-92"},
         ReferenceCase{"EXTRACT (datetime)", "EXTRACT(YEAR FROM DATE '1998-03-07')", "1998"},
-        ReferenceCase{"EXTRACT (datetime)", "EXTRACT(MONTH FROM DATE '1998-03-07')", "3"}),
+        ReferenceCase{"EXTRACT (datetime)", "EXTRACT(MONTH FROM DATE '1998-03-07')", "3"},
+        // "Datetime Data Types": the Julian calendar before 1582-10-15, the Gregorian after it.
+        ReferenceCase{"Datetime Data Types", "TO_CHAR(DATE '1582-10-04', 'fmDAY')", "THURSDAY"},
+        ReferenceCase{"Datetime Data Types", "TO_CHAR(DATE '1582-10-15', 'fmDAY')", "FRIDAY"},
+        ReferenceCase{"Datetime Data Types", "TO_DATE('1500-02-29', 'YYYY-MM-DD')", "1500-02-29 00:00:00"},
+        ReferenceCase{"Datetime Data Types", "TO_CHAR(LAST_DAY(DATE '1900-02-01'), 'DD')", "28"}),
     ociemu::test::NameBy<&ReferenceCase::expression>());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "2000-02-29 12:00:00"},
         HelperCase{"Datetime/Interval Arithmetic", "OCIEMU$DATE_ADD('2001-01-01 00:00:00', -1/24.0)",
                    "2000-12-31 23:00:00"},
+        HelperCase{"Datetime/Interval Arithmetic", "OCIEMU$DATE_ADD('1582-10-15 00:00:00', -1)",
+                   "1582-10-04 00:00:00"},
+        HelperCase{"Datetime/Interval Arithmetic",
+                   "OCIEMU$DATE_DIFF('1583-01-01 00:00:00', '1582-01-01 00:00:00')", "355"},
         HelperCase{"Datetime/Interval Arithmetic", "OCIEMU$DATE_ADD('0001-01-01 00:00:00', -1)",
                    "-0001-12-31 00:00:00"},
         HelperCase{"Datetime/Interval Arithmetic",
