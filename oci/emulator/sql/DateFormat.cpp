@@ -652,8 +652,10 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
         return Fail(error, kOraYearOutOfRange);
     if (d.month < 1 || d.month > 12)
         return Fail(error, kOraInvalidMonth);
-    if (d.day < 1 || d.day > DaysInMonth(d.year, d.month))
+    if (d.day < 1 || d.day > 31)
         return Fail(error, kOraInvalidDayOfMonth);
+    if (d.day > DaysInMonth(d.year, d.month))
+        return Fail(error, kOraDateNotValidForMonth);
     if (d.minute > 59)
         return Fail(error, kOraInvalidMinute);
     if (d.second > 59)

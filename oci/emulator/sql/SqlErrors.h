@@ -64,6 +64,7 @@ enum OraCode : int {
     kOraForUpdateNotAllowed = 1786,
     kOraDateFormatNotRecognized = 1821,
     kOraPictureEndsBeforeInput = 1830,
+    kOraDateNotValidForMonth = 1839,
     kOraInputTooShort = 1840,
     kOraYearOutOfRange = 1841,
     kOraInvalidMonth = 1843,

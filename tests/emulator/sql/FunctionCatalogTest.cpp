@@ -191,6 +191,7 @@ TEST_P(CallRefused, WithOraclesError) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, CallRefused,
     testing::Values(
+        CallError{"ORA-00909", "NVL(1)", "NVL", {NumberLiteral("1")}, 909, "invalid number of arguments"},
         CallError{"ORA-00904", "FOO(1)", "FOO", {NumberLiteral("1")}, 904, "\"FOO\": invalid identifier"},
         CallError{"ORA-00938",
                   "SUBSTR('a')",

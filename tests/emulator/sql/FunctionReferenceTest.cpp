@@ -53,7 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceCase{"CONCAT", "CONCAT(CONCAT('Smith', ' is a '), 'clerk')", "Smith is a clerk"},
                     ReferenceCase{"TRIM", "TRIM(LEADING '0' FROM '0009872348900')", "9872348900"},
                     ReferenceCase{"TRIM", "TRIM(TRAILING '0' FROM '0009872348900')", "00098723489"},
-                    ReferenceCase{"UPPER", "UPPER('mcmillan')", "MCMILLAN"}),
+                    ReferenceCase{"UPPER", "UPPER('mcmillan')", "MCMILLAN"},
+                    ReferenceCase{"TRANSLATE", "TRANSLATE('SQL*Plus User''s Guide', ' */''', '___')",
+                                  "SQL_Plus_Users_Guide"},
+                    ReferenceCase{"TRANSLATE",
+                                  "TRANSLATE('2KRW229', '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', "
+                                  "'9999999999XXXXXXXXXXXXXXXXXXXXXXXXXX')",
+                                  "9XXX999"},
+                    ReferenceCase{"CHR", "CHR(67) || CHR(65) || CHR(84)", "CAT"},
+                    ReferenceCase{"CHR", "CHR(50089)", "\xC3\xA9"},
+                    ReferenceCase{"ASCII", "ASCII('Q')", "81"}),
     ociemu::test::NameBy<&ReferenceCase::expression>());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceCase{"TRUNC (number)", "TRUNC(15.79,1)", "15.7"},
                     ReferenceCase{"TRUNC (number)", "TRUNC(15.79,-1)", "10"},
                     ReferenceCase{"SIGN", "SIGN(-15)", "-1"},
-                    ReferenceCase{"SQRT", "TO_CHAR(ROUND(SQRT(26), 8))", "5.09901951"}),
+                    ReferenceCase{"SQRT", "TO_CHAR(ROUND(SQRT(26), 8))", "5.09901951"},
+                    ReferenceCase{"REMAINDER", "REMAINDER(11, 4)", "-1"},
+                    ReferenceCase{"REMAINDER", "REMAINDER(10, 4)", "2"},
+                    ReferenceCase{"EXP", "TO_CHAR(ROUND(EXP(4), 8))", "54.59815003"},
+                    ReferenceCase{"LN", "TO_CHAR(ROUND(LN(95), 8))", "4.55387689"},
+                    ReferenceCase{"LOG", "LOG(10, 100)", "2"}, ReferenceCase{"BITAND", "BITAND(6, 3)", "2"}),
     ociemu::test::NameBy<&ReferenceCase::expression>());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, ReferenceFailure,
     testing::Values(ReferenceError{"ORA-01722", "TO_NUMBER('1,234', '99')", 1722},
                     ReferenceError{"ORA-01722", "ABS('x')", 1722},
+                    ReferenceError{"ORA-01428", "SQRT(-1)", 1428}, ReferenceError{"ORA-01428", "LN(0)", 1428},
                     ReferenceError{"ORA-00932", "ADD_MONTHS(1, 1)", 932},
                     ReferenceError{"ORA-01846", "NEXT_DAY(DATE '2001-02-02', 'FOO')", 1846},
                     ReferenceError{"ORA-30076", "EXTRACT(HOUR FROM DATE '2001-02-02')", 30076},
@@ -182,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceError{"ORA-01841", "ADD_MONTHS(DATE '9999-12-01', 1)", 1841},
                     ReferenceError{"ORA-01858", "TO_DATE('ab-JAN-21')", 1858},
                     ReferenceError{"ORA-01843", "TO_DATE('01-XYZ-21')", 1843},
-                    ReferenceError{"ORA-01847", "TO_DATE('30-FEB-21')", 1847},
+                    ReferenceError{"ORA-01839", "TO_DATE('30-FEB-21')", 1839},
+                    ReferenceError{"ORA-01847", "TO_DATE('32-JAN-21')", 1847},
                     ReferenceError{"ORA-01861", "TO_DATE('01/JAN/21 x', 'DD/MON/RR')", 1830},
                     ReferenceError{"ORA-01855", "TO_DATE('10:00 XM', 'HH:MI AM')", 1855},
                     ReferenceError{"ORA-01856", "TO_DATE('01-01-0001 XY', 'DD-MM-YYYY BC')", 1856}),

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FunctionError{"1 / 0", 1476}, FunctionError{"TO_NUMBER('abc')", 1722},
                     FunctionError{"'abc' / 2", 1722}, FunctionError{"MOD('x', 2)", 1722},
                     FunctionError{"TO_DATE('2020-13-01', 'YYYY-MM-DD')", 1843},
-                    FunctionError{"TO_DATE('2021-02-29', 'YYYY-MM-DD')", 1847},
+                    FunctionError{"TO_DATE('2021-02-29', 'YYYY-MM-DD')", 1839},
                     FunctionError{"TO_DATE('2021-02-01 25', 'YYYY-MM-DD HH24')", 1850},
                     FunctionError{"TO_DATE('2021-02-01 10:61', 'YYYY-MM-DD HH24:MI')", 1851},
                     FunctionError{"TO_DATE('2021-02-01x', 'YYYY-MM-DD')", 1830},
