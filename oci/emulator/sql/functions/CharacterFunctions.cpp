@@ -251,20 +251,28 @@ void Ascii(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // ---- describe rules ----
 
-// CONCAT and ||: the lengths add up; a CLOB operand makes a CLOB.
+// CONCAT and ||: the lengths add up; a CLOB operand makes a CLOB, CHAR operands only a CHAR
+// (at most 2000 bytes), anything else a VARCHAR2.
 bool ConcatType(const Arguments& arguments, OracleColumnType& result, SqlError& error) {
+    constexpr int kMaxCharBytes = 2000;
     int bytes = 0;
+    bool allChar = true;
     for (const ArgumentType& argument : arguments) {
         if (!CheckParameter(argument, Parameter::Text, error))
             return false;
-        const OracleColumnType text = TextTypeOf(argument);
+        const OracleColumnType text = TextTypeOf(argument, true);
         if (text.kind == Kind::Clob) {
             result = ClobType();
             return true;
         }
+        allChar = allChar && text.kind == Kind::Char;
         bytes += TextBytes(text);
     }
     result = Varchar2Type(bytes);
+    if (allChar) {
+        result.kind = Kind::Char;
+        result.length = std::min(bytes, kMaxCharBytes);
+    }
     return true;
 }
 
