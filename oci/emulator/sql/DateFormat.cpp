@@ -57,9 +57,57 @@ int AstronomicalYear(int year) {
     return year < 0 ? year + 1 : year;
 }
 
+long long FloorDivide(long long a, long long b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Oracle counts dates before 1582-10-15 in the Julian calendar, later ones in the Gregorian.
+constexpr int kGregorianYear = 1582;
+constexpr long long kGregorianFirstDay = 2299161; // Julian day number of 1582-10-15
+constexpr long long kUnixEpochDay = 2440588;      // Julian day number of 1970-01-01
+
 bool IsLeap(int year) {
     const int y = AstronomicalYear(year);
+    if (year < kGregorianYear)
+        return y % 4 == 0;
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+bool BeforeGregorian(const DateTime& d) {
+    return d.year < kGregorianYear ||
+           (d.year == kGregorianYear && (d.month < 10 || (d.month == 10 && d.day < 15)));
+}
+
+// Julian day number of a date (after the usual arithmetic of Fliegel and Van Flandern).
+long long JulianDayNumber(const DateTime& d) {
+    const long long a = (14 - d.month) / 12;
+    const long long y = AstronomicalYear(d.year) + 4800 - a;
+    const long long m = d.month + 12 * a - 3;
+    const long long common = d.day + (153 * m + 2) / 5 + 365 * y + FloorDivide(y, 4);
+    if (BeforeGregorian(d))
+        return common - 32083;
+    return common - FloorDivide(y, 100) + FloorDivide(y, 400) - 32045;
+}
+
+DateTime DateOfJulianDayNumber(long long jdn) {
+    long long b, c;
+    if (jdn >= kGregorianFirstDay) {
+        const long long a = jdn + 32044;
+        b = FloorDivide(4 * a + 3, 146097);
+        c = a - FloorDivide(146097 * b, 4);
+    } else {
+        b = 0;
+        c = jdn + 32082;
+    }
+    const long long d = FloorDivide(4 * c + 3, 1461);
+    const long long e = c - FloorDivide(1461 * d, 4);
+    const long long m = FloorDivide(5 * e + 2, 153);
+    DateTime out;
+    out.day = static_cast<int>(e - FloorDivide(153 * m + 2, 5) + 1);
+    out.month = static_cast<int>(m + 3 - 12 * FloorDivide(m, 10));
+    const long long astronomical = 100 * b + d - 4800 + FloorDivide(m, 10);
+    out.year = static_cast<int>(astronomical <= 0 ? astronomical - 1 : astronomical);
+    return out;
 }
 
 int DayOfYear(const DateTime& d) {
@@ -186,6 +234,12 @@ public:
         while (pos_ < text_.size() && !std::isalnum(static_cast<unsigned char>(text_[pos_])))
             ++pos_;
     }
+    // Before a signed year the sign is part of the field.
+    void SkipSeparatorsToSign() {
+        while (pos_ < text_.size() && !std::isalnum(static_cast<unsigned char>(text_[pos_])) &&
+               text_[pos_] != '-' && text_[pos_] != '+')
+            ++pos_;
+    }
     bool AtEnd() const { return pos_ >= text_.size(); }
     bool Number(int maxDigits, int& value) {
         while (pos_ < text_.size() && text_[pos_] == ' ')
@@ -306,28 +360,11 @@ std::string DefaultDateText(const DateTime& d) {
 }
 
 long long DayNumber(const DateTime& d) {
-    // Days from the civil date in the proleptic Gregorian calendar (after H. Hinnant).
-    const long long y = AstronomicalYear(d.year) - (d.month <= 2 ? 1 : 0);
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yearOfEra = y - era * 400;
-    const long long dayOfYear = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
-    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+    return JulianDayNumber(d) - kUnixEpochDay;
 }
 
 DateTime DateOfDayNumber(long long days) {
-    days += 719468;
-    const long long era = (days >= 0 ? days : days - 146096) / 146097;
-    const long long dayOfEra = days - era * 146097;
-    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const long long mp = (5 * dayOfYear + 2) / 153;
-    DateTime d;
-    d.day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-    d.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const long long astronomical = yearOfEra + era * 400 + (d.month <= 2 ? 1 : 0);
-    d.year = static_cast<int>(astronomical <= 0 ? astronomical - 1 : astronomical);
-    return d;
+    return DateOfJulianDayNumber(days + kUnixEpochDay);
 }
 
 long long SecondsOf(const DateTime& d) {
@@ -475,7 +512,7 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
                 return false;
             break;
         case Element::SignedYear4: {
-            in.SkipSeparators();
+            in.SkipSeparatorsToSign();
             const bool negative = in.Word("-");
             if (!negative)
                 in.Word("+");
@@ -615,8 +652,10 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
         return Fail(error, kOraYearOutOfRange);
     if (d.month < 1 || d.month > 12)
         return Fail(error, kOraInvalidMonth);
-    if (d.day < 1 || d.day > DaysInMonth(d.year, d.month))
+    if (d.day < 1 || d.day > 31)
         return Fail(error, kOraInvalidDayOfMonth);
+    if (d.day > DaysInMonth(d.year, d.month))
+        return Fail(error, kOraDateNotValidForMonth);
     if (d.minute > 59)
         return Fail(error, kOraInvalidMinute);
     if (d.second > 59)

@@ -32,12 +32,13 @@ unsigned short StatementTypeOf(const std::string& first) {
     static const struct {
         const char* word;
         unsigned short type;
-    } types[] = {{"(", OCI_STMT_SELECT},         {"SELECT", OCI_STMT_SELECT},   {"WITH", OCI_STMT_SELECT},
-                 {"UPDATE", OCI_STMT_UPDATE},    {"DELETE", OCI_STMT_DELETE},   {"INSERT", OCI_STMT_INSERT},
-                 {"CREATE", OCI_STMT_CREATE},    {"DROP", OCI_STMT_DROP},       {"ALTER", OCI_STMT_ALTER},
-                 {"BEGIN", OCI_STMT_BEGIN},      {"DECLARE", OCI_STMT_DECLARE}, {"CALL", OCI_STMT_CALL},
-                 {"EXPLAIN", OCI_STMT_EXPLAIN},  {"MERGE", OCI_STMT_MERGE},     {"ROLLBACK", OCI_STMT_ROLLBACK},
-                 {"COMMIT", OCI_STMT_COMMIT}};
+    } types[] = {
+        {"(", OCI_STMT_SELECT},        {"SELECT", OCI_STMT_SELECT},   {"WITH", OCI_STMT_SELECT},
+        {"UPDATE", OCI_STMT_UPDATE},   {"DELETE", OCI_STMT_DELETE},   {"INSERT", OCI_STMT_INSERT},
+        {"CREATE", OCI_STMT_CREATE},   {"DROP", OCI_STMT_DROP},       {"ALTER", OCI_STMT_ALTER},
+        {"BEGIN", OCI_STMT_BEGIN},     {"DECLARE", OCI_STMT_DECLARE}, {"CALL", OCI_STMT_CALL},
+        {"EXPLAIN", OCI_STMT_EXPLAIN}, {"MERGE", OCI_STMT_MERGE},     {"ROLLBACK", OCI_STMT_ROLLBACK},
+        {"COMMIT", OCI_STMT_COMMIT}};
     for (const auto& entry : types)
         if (first == entry.word)
             return entry.type;

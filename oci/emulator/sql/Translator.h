@@ -56,8 +56,8 @@ struct Translation {
     enum class Account { None, Create, Alter, Drop } account = Account::None; // CREATE/ALTER/DROP USER
     std::string accountUser, accountPassword; // upper-cased user; password as written
     bool transactionControl = false;          // COMMIT / ROLLBACK sent as SQL: statementType 21 / 17
-    std::vector<SelectColumn> selectList; // queries: one record per visible column
-    bool complete = false; // analysed against the dictionary (Translate with a connection)
+    std::vector<SelectColumn> selectList;     // queries: one record per visible column
+    bool complete = false;                    // analysed against the dictionary (Translate with a connection)
 };
 
 struct SqlError {

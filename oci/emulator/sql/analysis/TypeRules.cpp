@@ -152,12 +152,6 @@ Conversion ConcatOperand(const ExpressionType& operand) {
     return Conversion::None;
 }
 
-ExpressionType ConcatType(const ExpressionType& left, const ExpressionType& right) {
-    if (FamilyOf(left) == Family::Clob || FamilyOf(right) == Family::Clob)
-        return ExpressionType::Of(Kind::Clob);
-    return Varchar2(TextLength(left) + TextLength(right));
-}
-
 void CommonResultType::Add(const ExpressionType& result) {
     const Family next = FamilyOf(result), current = FamilyOf(type_);
     if (next == Family::Null)

@@ -28,10 +28,9 @@ enum class Arithmetic { Add, Subtract, Multiply, Divide };
 ExpressionType ArithmeticType(Arithmetic op, const ExpressionType& left, const ExpressionType& right,
                               Conversion& leftConversion, Conversion& rightConversion);
 
-// a || b: VARCHAR2 of both lengths (CLOB when either is one); a DATE becomes text in the session's
-// default format. The conversion of one operand.
+// An operand of || (and of LIKE, TRIM): a DATE becomes text in the session's default format,
+// a BLOB is refused. (The type of a || b is the catalogue's CONCAT.)
 Conversion ConcatOperand(const ExpressionType& operand);
-ExpressionType ConcatType(const ExpressionType& left, const ExpressionType& right);
 
 // The results of CASE, DECODE, NVL, COALESCE ...: the first that is not NULL gives the type; the
 // others must be of its family (ORA-00932 expected <first> got <other>). Text results give a

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 
 namespace ociemu::sql::emit {
@@ -146,11 +145,25 @@ public:
         case ExpressionKind::Trim:
             return TrimText(As<Trim>(e));
         case ExpressionKind::Subquery:
-            return "(" + Query(*As<Subquery>(e).query) + ")";
+            return ScalarSubquery(*As<Subquery>(e).query);
         case ExpressionKind::Exists:
             return "EXISTS (" + Query(*As<Exists>(e).query) + ")";
-        case ExpressionKind::In:
-            return InText(As<In>(e));
+        case ExpressionKind::In: {
+            const auto& in = As<In>(e);
+            std::string values = in.query ? Query(*in.query) : List(in.values);
+            if (!in.query && in.operand->kind == ExpressionKind::List)
+                values = "VALUES " + values; // (a, b) IN ((1, 2), (3, 4))
+            std::string operand = Expr(*in.operand);
+            if (!in.query && std::all_of(in.values.begin(), in.values.end(), [&](const ExpressionPtr& v) {
+                    return IsBlankPadded(*in.operand, *v);
+                })) {
+                operand = "rtrim(" + operand + ", ' ')";
+                values.clear();
+                for (const ExpressionPtr& v : in.values)
+                    values += (values.empty() ? "rtrim(" : ", rtrim(") + Expr(*v) + ", ' ')";
+            }
+            return "(" + operand + (in.negated ? " NOT IN (" : " IN (") + values + "))";
+        }
         case ExpressionKind::Between: {
             const auto& b = As<Between>(e);
             return "(" + Expr(*b.operand) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") + Expr(*b.low) +
@@ -227,35 +240,10 @@ public:
         }
         if (b.quantifier != Binary::Quantifier::None)
             return QuantifiedText(b);
-        if (BlankPadded({b.left.get(), b.right.get()}))
-            return "(" + Unpadded(*b.left) + " " + ComparisonOperator(b.op) + " " + Unpadded(*b.right) + ")";
+        if (IsBlankPadded(*b.left, *b.right))
+            return "(rtrim(" + Expr(*b.left) + ", ' ') " + ComparisonOperator(b.op) + " rtrim(" +
+                   Expr(*b.right) + ", ' '))";
         return "(" + Expr(*b.left) + " " + ComparisonOperator(b.op) + " " + Expr(*b.right) + ")";
-    }
-
-    // Oracle compares CHAR values (CHAR columns, text literals) with one another blank-padded:
-    // trailing blanks do not count. A comparison with a VARCHAR2 value counts them.
-    static bool BlankPadded(std::initializer_list<const Expression*> operands) {
-        for (const Expression* e : operands)
-            if (!e->type.is(OracleColumnType::Kind::Char) || e->conversion != Conversion::None)
-                return false;
-        return true;
-    }
-    std::string Unpadded(const Expression& e) { return "rtrim(" + Expr(e) + ", ' ')"; }
-
-    std::string InText(const In& in) {
-        std::string operand = Expr(*in.operand), values;
-        if (in.query) {
-            values = Query(*in.query);
-        } else if (BlankPadded({in.operand.get()}) &&
-                   std::all_of(in.values.begin(), in.values.end(),
-                               [](const ExpressionPtr& v) { return BlankPadded({v.get()}); })) {
-            operand = Unpadded(*in.operand);
-            for (const ExpressionPtr& v : in.values)
-                values += (values.empty() ? "" : ", ") + Unpadded(*v);
-        } else {
-            values = List(in.values);
-        }
-        return "(" + operand + (in.negated ? " NOT IN (" : " IN (") + values + "))";
     }
 
     // a || b || c: one call with every operand.
@@ -284,16 +272,41 @@ public:
         return "(" + left + (subtract ? " - " : " + ") + right + ")";
     }
 
-    // x = ANY (..) is x IN (..), x <> ALL (..) is x NOT IN (..).
+    // Two CHAR values (literals, CHAR columns) compare with blank-padded semantics.
+    static bool IsBlankPadded(const Expression& left, const Expression& right) {
+        using Kind = OracleColumnType::Kind;
+        return left.type.is(Kind::Char) && right.type.is(Kind::Char) && left.conversion == Conversion::None &&
+               right.conversion == Conversion::None;
+    }
+
+    // x op ANY (list) is x op v1 OR x op v2 ..., x op ALL (list) the same with AND; against a
+    // subquery, ANY is a row for which x op v holds, ALL no row for which it does not.
     std::string QuantifiedText(const Binary& b) {
         const bool any = b.quantifier == Binary::Quantifier::Any;
-        std::string values = b.right->kind == ExpressionKind::List ? List(As<tree::List>(*b.right).items)
-                                                                   : Query(*As<Subquery>(*b.right).query);
-        if (any && b.op == BinaryOperator::Equal)
-            return "(" + Expr(*b.left) + " IN (" + values + "))";
-        if (!any && b.op == BinaryOperator::NotEqual)
-            return "(" + Expr(*b.left) + " NOT IN (" + values + "))";
-        Raise(kOraUnimplemented);
+        const std::string op = " " + ComparisonOperator(b.op) + " ";
+        const std::string left = Expr(*b.left);
+        if (b.right->kind == ExpressionKind::List) {
+            std::string text;
+            for (const ExpressionPtr& v : As<tree::List>(*b.right).items)
+                text += (text.empty() ? "" : any ? " OR " : " AND ") + ("(" + left + op + Expr(*v) + ")");
+            return "(" + text + ")";
+        }
+        const tree::Query& query = *As<Subquery>(*b.right).query;
+        const std::string value = "OCIEMU$Q." + QuoteIdentifier(query.columns[0].sqliteName);
+        const std::string rows = "(SELECT 1 FROM (" + Query(query) + ") AS OCIEMU$Q WHERE ";
+        if (any)
+            return "EXISTS " + rows + left + op + value + ")";
+        return "NOT EXISTS " + rows + "(" + left + op + value + ") IS NOT 1)";
+    }
+
+    // A subquery that stands for one value: ORA-01427 when it gives more than one row.
+    std::string ScalarSubquery(const tree::Query& query) {
+        if (query.columns.size() != 1)
+            return "(" + Query(query) + ")"; // SET (a, b) = (subquery)
+        const std::string value = "OCIEMU$Q." + QuoteIdentifier(query.columns[0].sqliteName);
+        return "(SELECT CASE WHEN count(*) > 1 THEN OCIEMU$RAISE(" + std::to_string(kOraSubqueryRows) +
+               ") ELSE max(" + value + ") END FROM (SELECT * FROM (" + Query(query) +
+               ") LIMIT 2) AS OCIEMU$Q)";
     }
 
     std::string CallText(const tree::Call& call) {

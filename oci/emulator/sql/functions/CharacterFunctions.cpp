@@ -199,22 +199,80 @@ void Rpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     Pad(ctx, argc, argv, false);
 }
 
+// TRANSLATE(expr, from, to): each character of `from` becomes the one at its place in `to`, or
+// goes when `to` is shorter.
+void Translate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const std::u32string text = DecodeUtf8(ValueText(argv[0]));
+    const std::u32string from = DecodeUtf8(ValueText(argv[1]));
+    const std::u32string to = DecodeUtf8(ValueText(argv[2]));
+    std::u32string out;
+    for (char32_t c : text) {
+        const size_t at = from.find(c);
+        if (at == std::u32string::npos)
+            out += c;
+        else if (at < to.size())
+            out += to[at];
+    }
+    ResultText(ctx, EncodeUtf8(out));
+}
+
+// CHR(n) and ASCII(c) in the database character set AL32UTF8: n is the character's bytes read
+// as one number (CHR(50089) is U+00E9, whose UTF-8 is C3 A9).
+void Chr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    long long code = 0;
+    if (!ArgInteger(ctx, argv[0], code))
+        return;
+    if (code < 0 || code > 0xFFFFFFFFLL)
+        return RaiseOra(ctx, kOraArgumentOutOfRange, {std::to_string(code)});
+    std::string bytes;
+    do {
+        bytes.insert(bytes.begin(), static_cast<char>(code & 0xFF));
+        code >>= 8;
+    } while (code > 0);
+    sqlite3_result_text(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+void Ascii(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const std::string text = ValueText(argv[0]);
+    if (text.empty())
+        return sqlite3_result_null(ctx);
+    const std::string first = EncodeUtf8(DecodeUtf8(text).substr(0, 1));
+    long long code = 0;
+    for (unsigned char byte : first)
+        code = code * 256 + byte;
+    sqlite3_result_int64(ctx, code);
+}
+
 // ---- describe rules ----
 
-// CONCAT and ||: the lengths add up; a CLOB operand makes a CLOB.
+// CONCAT and ||: the lengths add up; a CLOB operand makes a CLOB, CHAR operands only a CHAR
+// (at most 2000 bytes), anything else a VARCHAR2.
 bool ConcatType(const Arguments& arguments, OracleColumnType& result, SqlError& error) {
+    constexpr int kMaxCharBytes = 2000;
     int bytes = 0;
+    bool allChar = true;
     for (const ArgumentType& argument : arguments) {
         if (!CheckParameter(argument, Parameter::Text, error))
             return false;
-        const OracleColumnType text = TextTypeOf(argument);
+        const OracleColumnType text = TextTypeOf(argument, true);
         if (text.kind == Kind::Clob) {
             result = ClobType();
             return true;
         }
+        allChar = allChar && text.kind == Kind::Char;
         bytes += TextBytes(text);
     }
     result = Varchar2Type(bytes);
+    if (allChar) {
+        result.kind = Kind::Char;
+        result.length = std::min(bytes, kMaxCharBytes);
+    }
     return true;
 }
 
@@ -234,6 +292,11 @@ bool PadType(const Arguments& arguments, OracleColumnType& result, SqlError&) {
 // REPLACE may lengthen its text by any amount.
 bool ReplaceType(const Arguments& arguments, OracleColumnType& result, SqlError&) {
     result = TextTypeOf(arguments.at(0)).kind == Kind::Clob ? ClobType() : Varchar2Type(kMaxVarchar2Bytes);
+    return true;
+}
+
+bool ChrType(const Arguments&, OracleColumnType& result, SqlError&) {
+    result = Varchar2Type(1);
     return true;
 }
 
@@ -257,6 +320,9 @@ void AddCharacterFunctions(Entries& entries) {
                        {"REPLACE", 2, 3, "REPLACE", ReplaceType, {P::Text}},
                        {"LPAD", 2, 3, "LPAD", PadType, {P::Text, P::Number, P::Text}},
                        {"RPAD", 2, 3, "RPAD", PadType, {P::Text, P::Number, P::Text}},
+                       {"TRANSLATE", 3, 3, "TRANSLATE", ResultVarchar2OfFirst, {P::Text}},
+                       {"CHR", 1, 1, "CHR", ChrType, {P::Number}},
+                       {"ASCII", 1, 1, "ASCII", ResultNumber, {P::Text}},
                    });
 }
 
@@ -276,6 +342,9 @@ void RegisterCharacterFunctions(Registrar& registrar) {
     registrar.Add("REPLACE", 2, 3, Replace);
     registrar.Add("LPAD", 2, 3, Lpad);
     registrar.Add("RPAD", 2, 3, Rpad);
+    registrar.Add("TRANSLATE", 3, 3, Translate);
+    registrar.Add("CHR", 1, 1, Chr);
+    registrar.Add("ASCII", 1, 1, Ascii);
 }
 
 } // namespace ociemu::sql::functions

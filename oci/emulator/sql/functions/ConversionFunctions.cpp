@@ -45,7 +45,8 @@ bool FormatNumber(double value, std::string format, std::string& out) {
     const std::string digits = buffer;
     std::string whole = digits.substr(0, digits.find('.'));
     const std::string fraction = fractionDigits ? digits.substr(digits.find('.') + 1) : std::string();
-    if (whole == "0" && integerPart.find('0') == std::string::npos)
+    // A zero integer part shows only where the picture asks for it or where nothing else would.
+    if (whole == "0" && integerPart.find('0') == std::string::npos && point != std::string::npos)
         whole.clear();
     if (static_cast<int>(whole.size()) > integerDigits) {
         out = std::string(format.size() + 1, '#');
@@ -82,6 +83,48 @@ bool FormatNumber(double value, std::string format, std::string& out) {
     return true;
 }
 
+// TO_NUMBER(text, format) for the models of FormatNumber and a leading '$': the text without its
+// group separators and currency sign, checked against the picture's digit positions.
+bool TextForNumberFormat(const std::string& text, std::string format, std::string& out) {
+    if (format.size() >= 2 && (format.compare(0, 2, "FM") == 0 || format.compare(0, 2, "fm") == 0))
+        format = format.substr(2);
+    const bool currency = !format.empty() && format[0] == '$';
+    if (currency)
+        format = format.substr(1);
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos)
+        return false;
+    out.clear();
+    if (text[i] == '-' || text[i] == '+')
+        out += text[i++];
+    if (currency && (i >= text.size() || text[i++] != '$'))
+        return false;
+    int integerDigits = 0, fractionDigits = 0;
+    const size_t point = format.find_first_of(".D");
+    for (size_t k = 0; k < format.size(); ++k) {
+        const char c = format[k];
+        if (c == '9' || c == '0')
+            ++(point != std::string::npos && k > point ? fractionDigits : integerDigits);
+        else if (c != ',' && c != 'G' && c != '.' && c != 'D')
+            return false;
+    }
+    int seenInteger = 0, seenFraction = 0;
+    bool afterPoint = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            ++(afterPoint ? seenFraction : seenInteger);
+            out += c;
+        } else if (c == '.' && !afterPoint && point != std::string::npos) {
+            afterPoint = true;
+            out += c;
+        } else if (c != ',' || afterPoint) {
+            return false;
+        }
+    }
+    return seenInteger <= integerDigits && seenFraction <= fractionDigits && (seenInteger + seenFraction) > 0;
+}
+
 // The date of a text in the session's default format, or its error raised.
 bool DefaultFormatDate(sqlite3_context* ctx, const std::string& text, DateTime& out) {
     SqlError error;
@@ -93,12 +136,21 @@ bool DefaultFormatDate(sqlite3_context* ctx, const std::string& text, DateTime& 
 
 // ---- implementations ----
 
-void ToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (IsNull(argv[0]))
+void ToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
     Number n;
-    if (ArgNumber(ctx, argv[0], n))
-        ResultNumber(ctx, n);
+    if (argc == 1) {
+        if (ArgNumber(ctx, argv[0], n))
+            n.isInteger ? ResultNumber(ctx, n) : ResultDouble(ctx, n.real);
+        return;
+    }
+    std::string text;
+    if (!TextForNumberFormat(ValueText(argv[0]), ValueText(argv[1]), text))
+        return RaiseOra(ctx, kOraInvalidNumber);
+    if (!ParseNumberText(text, n))
+        return RaiseOra(ctx, kOraInvalidNumber);
+    n.isInteger ? ResultNumber(ctx, n) : ResultDouble(ctx, n.real);
 }
 
 void ToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -189,13 +241,13 @@ void AddConversionFunctions(Entries& entries) {
     entries.insert(entries.end(), {
                                       {"TO_CHAR", 1, 2, "TO_CHAR", ToCharType, {P::Any, P::Text}},
                                       {"TO_DATE", 1, 2, "TO_DATE", ResultDate, {P::Text}},
-                                      {"TO_NUMBER", 1, 1, "TO_NUMBER", ResultNumber, {P::Text}},
+                                      {"TO_NUMBER", 1, 2, "TO_NUMBER", ResultNumber, {P::Text}},
                                   });
 }
 
 void RegisterConversionFunctions(Registrar& registrar) {
     registrar.Add("TO_CHAR", 1, 2, ToChar);
-    registrar.Add("TO_NUMBER", 1, 1, ToNumber);
+    registrar.Add("TO_NUMBER", 1, 2, ToNumber);
     // The fields a format leaves out come from the clock.
     registrar.AddVolatile("TO_DATE", 1, 2, ToDate);
     registrar.Add(helpers::kTextToNumber.data(), 1, 1, ToNumber);

@@ -254,7 +254,7 @@ void TruncateOrRoundDate(sqlite3_context* ctx, const DateTime& date, sqlite3_val
         if (round && date.hour >= 12)
             d = DateOfDayNumber(DayNumber(d) + 1);
     } else {
-        return RaiseOra(ctx, kOraBadPrecisionSpecifier);
+        return RaiseOra(ctx, kOraTooManyPrecisionSpecifiers);
     }
     ResultDateInRange(ctx, d);
 }

@@ -56,8 +56,14 @@ bool TypeCall(std::string_view name, const std::vector<ArgumentType>& arguments,
     if (entry == nullptr)
         return FailIdentifier(error, name);
     const int count = static_cast<int>(arguments.size());
-    if (count < entry->minArguments || (entry->maxArguments != kAnyCount && count > entry->maxArguments))
+    const bool tooFew = count < entry->minArguments;
+    const bool tooMany = entry->maxArguments != kAnyCount && count > entry->maxArguments;
+    if ((tooFew || tooMany) && entry->countIsInvalid)
         return Fail(error, kOraInvalidArgumentCount);
+    if (tooFew)
+        return Fail(error, kOraArgumentsTooFew);
+    if (tooMany)
+        return Fail(error, kOraArgumentsTooMany);
     return entry->resultType(arguments, result, error);
 }
 

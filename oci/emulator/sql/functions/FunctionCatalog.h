@@ -49,8 +49,9 @@ struct FunctionEntry {
     std::vector<Parameter> parameters; // the kind of each argument; the last one repeats
     bool aggregate = false;            // COUNT, SUM, AVG, MIN, MAX: SQLite's own aggregates
     bool withoutParentheses = false;   // SYSDATE, SYSTIMESTAMP, USER: written without "()"
-    bool lazy = false; // DECODE, NVL2, COALESCE, CASE-like: Oracle evaluates only the argument it
-                       // chooses, so the emission writes a CASE instead of calling sqliteName
+    bool lazy = false;           // DECODE, NVL2, COALESCE, CASE-like: Oracle evaluates only the argument it
+                                 // chooses, so the emission writes a CASE instead of calling sqliteName
+    bool countIsInvalid = false; // a wrong argument count is ORA-00909 (NVL, NVL2), not 00938/00939
 };
 
 // The entry of an Oracle function name (upper case), or nullptr when Oracle has no such function
@@ -58,7 +59,8 @@ struct FunctionEntry {
 const FunctionEntry* FindFunction(std::string_view name);
 
 // The type of a call of `name` with these arguments: ORA-00904 "NAME": invalid identifier for an
-// unknown function, ORA-00909 invalid number of arguments, then the entry's rule.
+// unknown function, ORA-00938 / ORA-00939 for too few / too many arguments (ORA-00909 where the
+// entry says so), then the entry's rule.
 bool TypeCall(std::string_view name, const std::vector<ArgumentType>& arguments, OracleColumnType& result,
               const FunctionEntry*& entry, SqlError& error);
 

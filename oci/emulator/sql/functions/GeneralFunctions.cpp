@@ -215,8 +215,8 @@ void AddGeneralFunctions(Entries& entries) {
     using P = Parameter;
     entries.insert(entries.end(),
                    {
-                       {"NVL", 2, 2, "NVL", NvlType, {P::Result}},
-                       {"NVL2", 3, 3, "NVL2", Nvl2Type, {P::Any, P::Result}, false, false, true},
+                       {"NVL", 2, 2, "NVL", NvlType, {P::Result}, false, false, false, true},
+                       {"NVL2", 3, 3, "NVL2", Nvl2Type, {P::Any, P::Result}, false, false, true, true},
                        {"DECODE", 3, kAnyCount, "DECODE", DecodeType, {P::Any}, false, false, true},
                        {"COALESCE", 2, kAnyCount, "COALESCE", CoalesceType, {P::Any}, false, false, true},
                        {"NULLIF", 2, 2, "NULLIF", NullifType, {P::Result}},

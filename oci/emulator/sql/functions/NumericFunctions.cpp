@@ -108,6 +108,67 @@ void Sqrt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultDouble(ctx, std::sqrt(n.AsDouble()));
 }
 
+// REMAINDER(m, n): m - n * N, N the integer nearest m / n (the even one at a half).
+void Remainder(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    Number m, n;
+    if (!ArgNumber(ctx, argv[0], m) || !ArgNumber(ctx, argv[1], n))
+        return;
+    if (n.AsDouble() == 0)
+        return RaiseOra(ctx, kOraDivisorIsZero);
+    if (m.isInteger && n.isInteger) {
+        const long long quotient = m.integer / n.integer, rest = m.integer % n.integer;
+        const long long twice = rest < 0 ? -2 * rest : 2 * rest;
+        const long long divisor = n.integer < 0 ? -n.integer : n.integer;
+        long long nearest = quotient;
+        if (twice > divisor || (twice == divisor && quotient % 2 != 0))
+            nearest += (rest < 0) == (n.integer < 0) ? 1 : -1;
+        return sqlite3_result_int64(ctx, m.integer - n.integer * nearest);
+    }
+    ResultDouble(ctx, std::remainder(m.AsDouble(), n.AsDouble()));
+}
+
+void Exp(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    OneNumber(ctx, argv[0], std::exp, false);
+}
+
+// LN(n) for n > 0, LOG(m, n) for m > 0, m != 1, n > 0.
+void Ln(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Number n;
+    if (!ArgNumber(ctx, argv[0], n))
+        return;
+    if (n.AsDouble() <= 0)
+        return RaiseOra(ctx, kOraArgumentOutOfRange, {OracleNumberText(n.AsDouble())});
+    ResultDouble(ctx, std::log(n.AsDouble()));
+}
+
+void Log(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    Number base, n;
+    if (!ArgNumber(ctx, argv[0], base) || !ArgNumber(ctx, argv[1], n))
+        return;
+    if (base.AsDouble() <= 0 || base.AsDouble() == 1)
+        return RaiseOra(ctx, kOraArgumentOutOfRange, {OracleNumberText(base.AsDouble())});
+    if (n.AsDouble() <= 0)
+        return RaiseOra(ctx, kOraArgumentOutOfRange, {OracleNumberText(n.AsDouble())});
+    const double value = std::log(n.AsDouble()) / std::log(base.AsDouble());
+    const double whole = std::round(value); // exact powers come back whole, as Oracle's decimals do
+    ResultDouble(ctx, std::fabs(value - whole) < 1e-12 ? whole : value);
+}
+
+void Bitand(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    long long a = 0, b = 0;
+    if (!ArgInteger(ctx, argv[0], a) || !ArgInteger(ctx, argv[1], b))
+        return;
+    sqlite3_result_int64(ctx, a & b);
+}
+
 double Scaled(double value, long long places, NumberFunction round) {
     const double factor = std::pow(10.0, static_cast<double>(places));
     return round(value * factor) / factor;
@@ -172,6 +233,11 @@ void AddNumericFunctions(Entries& entries) {
                                       {"POWER", 2, 2, "POWER", NumbersGiveNumber, {P::Number}},
                                       {"SIGN", 1, 1, "SIGN", NumbersGiveNumber, {P::Number}},
                                       {"SQRT", 1, 1, "SQRT", NumbersGiveNumber, {P::Number}},
+                                      {"REMAINDER", 2, 2, "REMAINDER", NumbersGiveNumber, {P::Number}},
+                                      {"EXP", 1, 1, "EXP", NumbersGiveNumber, {P::Number}},
+                                      {"LN", 1, 1, "LN", NumbersGiveNumber, {P::Number}},
+                                      {"LOG", 2, 2, "LOG", NumbersGiveNumber, {P::Number}},
+                                      {"BITAND", 2, 2, "BITAND", NumbersGiveNumber, {P::Number}},
                                       {"ROUND", 1, 2, "ROUND", RoundType, {P::Any}},
                                       {"TRUNC", 1, 2, "TRUNC", RoundType, {P::Any}},
                                   });
@@ -185,6 +251,11 @@ void RegisterNumericFunctions(Registrar& registrar) {
     registrar.Add("POWER", 2, 2, Power);
     registrar.Add("SIGN", 1, 1, Sign);
     registrar.Add("SQRT", 1, 1, Sqrt);
+    registrar.Add("REMAINDER", 2, 2, Remainder);
+    registrar.Add("EXP", 1, 1, Exp);
+    registrar.Add("LN", 1, 1, Ln);
+    registrar.Add("LOG", 2, 2, Log);
+    registrar.Add("BITAND", 2, 2, Bitand);
     registrar.Add("ROUND", 1, 2, Round);
     registrar.Add("TRUNC", 1, 2, Trunc);
     registrar.Add(helpers::kDivide.data(), 2, 2, Divide);

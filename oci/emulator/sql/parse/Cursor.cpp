@@ -40,7 +40,9 @@ std::size_t Cursor::Offset(std::size_t ahead) const {
     return t ? t->offset : text_.size();
 }
 
-std::size_t Cursor::EndOfTaken() const { return pos_ == 0 ? 0 : tokens_[pos_ - 1].End(); }
+std::size_t Cursor::EndOfTaken() const {
+    return pos_ == 0 ? 0 : tokens_[pos_ - 1].End();
+}
 
 const sqllexer::Token* Cursor::Peek(std::size_t ahead) const {
     return pos_ + ahead < tokens_.size() ? &tokens_[pos_ + ahead] : nullptr;

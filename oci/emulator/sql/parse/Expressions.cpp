@@ -248,7 +248,9 @@ private:
     }
 
     // After a bracketed subquery: an operator that makes it the first operand of more.
-    bool IsExpressionContinuation() const { return BinaryOperatorAt(c_) != nullptr || PostfixPredicateAt(c_); }
+    bool IsExpressionContinuation() const {
+        return BinaryOperatorAt(c_) != nullptr || PostfixPredicateAt(c_);
+    }
 
     ExpressionPtr Word() {
         if (c_.IsWord("NULL")) {
@@ -362,13 +364,13 @@ private:
         }
         if (c_.IsOperator("@"))
             Raise(kOraUnimplemented); // database links
+        if (c_.IsOperator("(") && c_.IsOperator("+", 1) && c_.IsOperator(")", 2))
+            Raise(kOraUnimplemented); // the old outer-join operator (+)
         if (c_.IsOperator("(") && parts.size() <= 2)
             return CallOf(std::move(parts), start);
         auto node = std::make_unique<ColumnRef>();
         node->offset = start;
         node->parts = std::move(parts);
-        if (c_.IsOperator("(") && c_.IsOperator("+", 1) && c_.IsOperator(")", 2))
-            Raise(kOraUnimplemented); // the old outer-join operator (+)
         return Finish(std::move(node), c_);
     }
 
@@ -494,7 +496,9 @@ private:
 
 } // namespace
 
-ExpressionPtr ParseExpression(Cursor& cursor) { return ExpressionParser(cursor).Level(kPrecedenceOr); }
+ExpressionPtr ParseExpression(Cursor& cursor) {
+    return ExpressionParser(cursor).Level(kPrecedenceOr);
+}
 
 ExpressionList ParseExpressionList(Cursor& cursor) {
     ExpressionList list;

@@ -19,10 +19,10 @@ bool StartsClauseAfterItem(const Cursor& c) {
         return true;
     if (word("CROSS") && (word("JOIN", 1) || word("APPLY", 1)))
         return true;
-    if (word("OUTER") && word("APPLY", 1))
+    if ((word("OUTER") && word("APPLY", 1)) || (word("USING") && c.IsOperator("(", 1)))
         return true;
-    if (word("NATURAL") && (word("JOIN", 1) || word("INNER", 1) || word("LEFT", 1) || word("RIGHT", 1) ||
-                            word("FULL", 1)))
+    if (word("NATURAL") &&
+        (word("JOIN", 1) || word("INNER", 1) || word("LEFT", 1) || word("RIGHT", 1) || word("FULL", 1)))
         return true;
     if (word("OFFSET") && c.Peek(1) && !c.IsWord("JOIN", 1) && !c.IsOperator(",", 1))
         return c.Is(TokenKind::Number, 1) || c.Is(TokenKind::Placeholder, 1) || c.IsOperator("(", 1) ||
@@ -33,13 +33,13 @@ bool StartsClauseAfterItem(const Cursor& c) {
         return !c.IsWord("WHERE", 1) && !c.IsWord("SET", 1);
     if ((word("PARTITION") && (c.IsOperator("(", 1) || word("BY", 1) || word("FOR", 1))) ||
         (word("SAMPLE") && (c.IsOperator("(", 1) || word("BLOCK", 1))) ||
-        ((word("PIVOT") || word("UNPIVOT")) && (c.IsOperator("(", 1) || word("XML", 1) || word("INCLUDE", 1) ||
-                                                word("EXCLUDE", 1))) ||
+        ((word("PIVOT") || word("UNPIVOT")) &&
+         (c.IsOperator("(", 1) || word("XML", 1) || word("INCLUDE", 1) || word("EXCLUDE", 1))) ||
         (word("LOG") && word("ERRORS", 1)))
         return true;
-    if (word("MODEL") && (word("DIMENSION", 1) || word("PARTITION", 1) || word("MAIN", 1) ||
-                          word("REFERENCE", 1) || word("RETURN", 1) || word("UNIQUE", 1) || word("IGNORE", 1) ||
-                          word("KEEP", 1) || word("RULES", 1)))
+    if (word("MODEL") &&
+        (word("DIMENSION", 1) || word("PARTITION", 1) || word("MAIN", 1) || word("REFERENCE", 1) ||
+         word("RETURN", 1) || word("UNIQUE", 1) || word("IGNORE", 1) || word("KEEP", 1) || word("RULES", 1)))
         return true;
     return false;
 }
@@ -65,7 +65,7 @@ public:
         if (c_.IsWord("ORDER") && c_.IsWord("SIBLINGS", 1))
             Raise(kOraUnimplemented);
         if (c_.AcceptWord("ORDER")) {
-            c_.ExpectWord("BY", kOraMissingKeyword);
+            c_.ExpectWord("BY", kOraMissingBy);
             query->orderBy = ParseOrderByList(c_);
         }
         if (c_.IsWord("OFFSET") || (c_.IsWord("FETCH") && (c_.IsWord("FIRST", 1) || c_.IsWord("NEXT", 1))))
@@ -161,7 +161,7 @@ private:
         if ((c_.IsWord("CONNECT") && c_.IsWord("BY", 1)) || (c_.IsWord("START") && c_.IsWord("WITH", 1)))
             Raise(kOraUnimplemented);
         if (c_.AcceptWord("GROUP")) {
-            c_.ExpectWord("BY", kOraMissingKeyword);
+            c_.ExpectWord("BY", kOraMissingBy);
             if ((c_.IsWord("ROLLUP") || c_.IsWord("CUBE")) && c_.IsOperator("(", 1))
                 Raise(kOraUnimplemented);
             if (c_.IsWord("GROUPING") && c_.IsWord("SETS", 1))
@@ -229,7 +229,9 @@ private:
                         c_.Fail(kOraMissingKeyword);
                     return left;
                 }
-                kind = c_.IsWord("LEFT") ? JoinKind::Left : c_.IsWord("RIGHT") ? JoinKind::Right : JoinKind::Full;
+                kind = c_.IsWord("LEFT")    ? JoinKind::Left
+                       : c_.IsWord("RIGHT") ? JoinKind::Right
+                                            : JoinKind::Full;
                 c_.Take();
                 c_.AcceptWord("OUTER");
                 c_.ExpectWord("JOIN", kOraMissingKeyword);
@@ -372,9 +374,13 @@ bool StartsQuery(const Cursor& cursor, std::size_t ahead) {
     return cursor.IsWord("SELECT", ahead) || cursor.IsWord("WITH", ahead);
 }
 
-std::unique_ptr<Query> ParseQuery(Cursor& cursor) { return QueryParser(cursor).Parse(false); }
+std::unique_ptr<Query> ParseQuery(Cursor& cursor) {
+    return QueryParser(cursor).Parse(false);
+}
 
-std::unique_ptr<Query> ParseTopQuery(Cursor& cursor) { return QueryParser(cursor).Parse(true); }
+std::unique_ptr<Query> ParseTopQuery(Cursor& cursor) {
+    return QueryParser(cursor).Parse(true);
+}
 
 std::unique_ptr<Query> ParseBracketedQuery(Cursor& cursor) {
     cursor.ExpectOperator("(", kOraMissingLeftParen);

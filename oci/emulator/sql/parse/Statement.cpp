@@ -25,7 +25,7 @@ tree::Statement ParseStatement(std::string_view text) {
     } else if ((statement.ddl = ParseDdlStatement(c))) {
         statement.kind = tree::Statement::Kind::Ddl;
     } else {
-        static constexpr std::string_view unsupported[] = {"MERGE", "BEGIN",     "DECLARE", "CALL",
+        static constexpr std::string_view unsupported[] = {"MERGE",   "BEGIN",     "DECLARE", "CALL",
                                                            "EXPLAIN", "SAVEPOINT", "SET"};
         for (std::string_view word : unsupported)
             if (c.IsWord(word))

@@ -13,7 +13,7 @@ struct OutBind {
 
 struct Returning {
     ExpressionList expressions; // RETURNING a, b
-    std::vector<OutBind> into;     // INTO :x, :y
+    std::vector<OutBind> into;  // INTO :x, :y
 };
 
 // The table a DML statement changes.
@@ -31,7 +31,7 @@ struct Insert {
 };
 
 struct Assignment {
-    std::string defaultSql; // filled by analysis: the column's DEFAULT as SQLite text, for SET c = DEFAULT
+    std::string defaultSql;    // filled by analysis: the column's DEFAULT as SQLite text, for SET c = DEFAULT
     std::vector<Name> columns; // SET c = v, or SET (c1, c2) = (subquery)
     ExpressionPtr value;       // null is DEFAULT
 };

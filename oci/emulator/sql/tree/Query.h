@@ -71,8 +71,8 @@ struct QueryBlock {
     ExpressionList groupBy;
     ExpressionPtr having;
     // Filled by analysis.
-    bool grouped = false;   // GROUP BY, HAVING or an aggregate: ROWNUM counts rows before it
-    std::vector<ResultColumn> columns; // the select list with * expanded
+    bool grouped = false;                // GROUP BY, HAVING or an aggregate: ROWNUM counts rows before it
+    std::vector<ResultColumn> columns;   // the select list with * expanded
     std::vector<ExpressionPtr> expanded; // the column references that * and t.* stand for
 };
 
