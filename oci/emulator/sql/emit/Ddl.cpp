@@ -96,18 +96,20 @@ void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
     const std::string table = SqliteNameOf(create.table.object);
     std::vector<std::string> columns; // the plain columns
     bool allPlain = true;
+    std::vector<std::string> keys; // each item's SQLite text
     std::string items;
     for (const tree::IndexItem& item : create.items) {
         const bool plain = !item.column.empty();
         allPlain = allPlain && plain && !item.descending;
         if (plain)
             columns.push_back(SqliteNameOf(item.column));
-        items += (items.empty() ? "" : ", ") +
-                 (plain ? QuoteIdentifier(SqliteNameOf(item.column))
-                        : "(" + EmitExpression(*item.expression) + ")") +
-                 (item.descending ? " DESC" : "");
+        keys.push_back(plain ? QuoteIdentifier(SqliteNameOf(item.column))
+                             : "(" + EmitExpression(*item.expression) + ")");
+        items += (items.empty() ? "" : ", ") + keys.back() + (item.descending ? " DESC" : "");
     }
     out.sqlite.push_back(RaiseIfTemporaryName(index));
+    if (create.unique)
+        out.sqlite.push_back(RaiseIfDuplicateKeys(table, keys));
     if (allPlain)
         out.sqlite.push_back(RaiseIfColumnListIndexed(table, columns));
     out.sqlite.push_back(std::string(create.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +

@@ -48,6 +48,8 @@ std::string RefreshTemporaryDefinition(const std::string& table);
 std::string ForgetTemporaryTable(const std::string& table);
 std::string ForgetTemporaryIndex(const std::string& index);
 
+// ORA-01452 when rows of the table have the same values of these keys (SQLite text), not all NULL.
+std::string RaiseIfDuplicateKeys(const std::string& table, const std::vector<std::string>& keys);
 // ORA-01408 when an index of the table has exactly these columns in this order.
 std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns);
 
