@@ -89,6 +89,13 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
             out.sqlite.push_back(std::move(trigger));
     if (create.temporary)
         out.sqlite.push_back(RegisterTemporaryObjects(table));
+    if (create.asQuery) {
+        std::vector<std::string> names;
+        for (const ColumnSql& column : columns)
+            names.push_back(column.name);
+        out.sqlite.push_back("INSERT INTO " + QuoteIdentifier(table) + " (" + QuotedNames(names) + ") " +
+                             EmitQuery(*create.asQuery));
+    }
 }
 
 void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
