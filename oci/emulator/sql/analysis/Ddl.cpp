@@ -68,25 +68,48 @@ void ResolveTableKeys(tree::TableElements& elements) {
     }
 }
 
-// The table being defined as the analysis of its CHECK constraints sees it.
-CatalogTable DefinedTable(const tree::CreateTable& create) {
-    CatalogTable table;
-    table.name = create.table.object.stored;
-    table.sqliteName = SqliteName(table.name);
-    for (const tree::ColumnDefinition& definition : create.elements.columns) {
+bool NamesColumnOf(tree::ExpressionPtr& value, const CatalogTable& table, Catalog& catalog) {
+    try {
+        AnalyzeTableExpression(value, table, catalog, false);
+        return true;
+    } catch (const FrontEndError&) {
+        return false;
+    }
+}
+
+// A DEFAULT names no column: ORA-00984 where it names one of the table's.
+void AnalyzeDefaults(tree::TableElements& elements, const CatalogTable& table, Catalog& catalog) {
+    for (tree::ColumnDefinition& column : elements.columns) {
+        if (!column.defaultValue)
+            continue;
+        try {
+            AnalyzeExpression(column.defaultValue, catalog);
+        } catch (const FrontEndError& e) {
+            if (e.error().oraCode != kOraInvalidIdentifier ||
+                !NamesColumnOf(column.defaultValue, table, catalog))
+                throw;
+            Raise(984, "column not allowed here");
+        }
+    }
+}
+
+void AddColumns(CatalogTable& table, const tree::TableElements& elements) {
+    for (const tree::ColumnDefinition& definition : elements.columns) {
         CatalogColumn column;
         column.name = definition.name.stored;
         column.type = ExpressionType::Of(definition.type);
         column.notNull = definition.notNull;
         table.columns.push_back(std::move(column));
     }
-    return table;
 }
 
-void AnalyzeDefaults(tree::TableElements& elements, Catalog& catalog) {
-    for (tree::ColumnDefinition& column : elements.columns)
-        if (column.defaultValue)
-            AnalyzeExpression(column.defaultValue, catalog);
+// The table being defined as the analysis of its DEFAULTs and CHECK constraints sees it.
+CatalogTable DefinedTable(const tree::CreateTable& create) {
+    CatalogTable table;
+    table.name = create.table.object.stored;
+    table.sqliteName = SqliteName(table.name);
+    AddColumns(table, create.elements);
+    return table;
 }
 
 // The block whose select list names a query's columns: the first of its set operations.
@@ -160,8 +183,8 @@ void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
         if (!column || !IsLob(column->type))
             RaiseInvalidIdentifier(name.stored);
     }
-    AnalyzeDefaults(elements, catalog);
     const CatalogTable table = DefinedTable(create);
+    AnalyzeDefaults(elements, table, catalog);
     for (tree::ColumnDefinition& column : elements.columns)
         for (tree::CheckConstraint& check : column.checks)
             AnalyzeTableExpression(check.condition, table, catalog, true);
@@ -197,7 +220,9 @@ void AnalyzeAlterTableAdd(tree::AlterTableAdd& add, Catalog& catalog) {
         for (const tree::Name& name : key.columns)
             if (!table.Find(name.stored) && !FindColumn(add.elements, name))
                 RaiseInvalidIdentifier(name.stored);
-    AnalyzeDefaults(add.elements, catalog);
+    CatalogTable altered = table;
+    AddColumns(altered, add.elements);
+    AnalyzeDefaults(add.elements, altered, catalog);
 }
 
 void AnalyzeAlterTableDrop(const tree::AlterTableDrop& drop, Catalog& catalog) {
