@@ -46,13 +46,6 @@ std::string ShownReference(const ColumnRef& ref) {
     return text;
 }
 
-ExpressionType Varchar2(int bytes) {
-    OracleColumnType t;
-    t.kind = Kind::Varchar2;
-    t.length = std::clamp(bytes, 1, kMaxVarchar2Bytes);
-    return ExpressionType::Of(t);
-}
-
 bool IsDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -633,7 +626,7 @@ private:
             ResultColumn dummy;
             dummy.name = "DUMMY";
             dummy.sqliteName = "DUMMY";
-            dummy.type = Varchar2(1);
+            dummy.type = Varchar2Type(1);
             source.columns.push_back(std::move(dummy));
         } else if (const Cte* cte = item.table.schema.empty() ? FindCte(name) : nullptr) {
             item.sqliteTable = Quoted(name);
@@ -839,7 +832,7 @@ private:
                 Value(t.characters, scope);
                 t.characters->conversion = ConcatOperand(t.characters->type);
             }
-            t.type = t.operand->type.is(Kind::Clob) ? t.operand->type : Varchar2(kMaxVarchar2Bytes);
+            t.type = t.operand->type.is(Kind::Clob) ? t.operand->type : Varchar2Type(kMaxVarchar2Bytes);
             return;
         }
         case ExpressionKind::Subquery: {
@@ -1058,7 +1051,7 @@ private:
             return;
         }
         case Pseudo::Kind::User:
-            p.type = Varchar2(128);
+            p.type = Varchar2Type(128);
             return;
         }
     }
@@ -1237,6 +1230,7 @@ private:
             arguments.push_back(ArgumentOf(*argument));
         const functions::FunctionEntry* entry = nullptr;
         call.type = TypeOfCall(name, arguments, &entry);
+        ConvertArguments(call, arguments, *entry);
         call.sqliteName = std::string(entry->sqliteName);
         call.aggregate = entry->aggregate;
         call.withoutParentheses = entry->withoutParentheses;
@@ -1262,6 +1256,37 @@ private:
         if (found)
             *found = entry;
         return ExpressionType::Of(result);
+    }
+
+    // Oracle converts each argument to the kind the function takes (text to NUMBER or DATE, NUMBER
+    // and DATE to text), with ORA-00932 where it converts nothing.
+    static void ConvertArguments(Call& call, const std::vector<functions::ArgumentType>& types,
+                                 const functions::FunctionEntry& entry) {
+        const std::size_t first = call.star ? 1 : 0;
+        for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+            Expression& argument = *call.arguments[i];
+            if (!argument.type.known() || argument.conversion != Conversion::None)
+                continue;
+            std::string_view helper;
+            SqlError error;
+            const functions::Parameter to = functions::ParameterAt(entry, i, call.type.value);
+            if (!functions::ImplicitConversion(types[first + i], to, helper, error))
+                throw FrontEndError(error);
+            argument.conversion = ConversionOf(helper);
+        }
+    }
+
+    static Conversion ConversionOf(std::string_view helper) {
+        namespace helpers = functions::helpers;
+        if (helper == helpers::kTextToNumber)
+            return Conversion::TextToNumber;
+        if (helper == helpers::kTextToDate)
+            return Conversion::TextToDate;
+        if (helper == helpers::kDateToText)
+            return Conversion::DateToText;
+        if (helper == helpers::kNumberToText)
+            return Conversion::NumberToText;
+        return Conversion::None;
     }
 
     // NVL, NVL2 and NULLIF have a fixed count (ORA-00909 otherwise); DECODE and COALESCE a range.
@@ -1294,7 +1319,8 @@ private:
             if (args.size() % 2 == 0 && result.cls == ExpressionType::Class::Null)
                 result = args.back()->type;
             if (result.cls == ExpressionType::Class::Null || result.is(Kind::Char))
-                result = result.cls == ExpressionType::Class::Null ? result : Varchar2(result.value.length);
+                result =
+                    result.cls == ExpressionType::Class::Null ? result : Varchar2Type(result.value.length);
             for (std::size_t i = 2; i < args.size(); i += 2)
                 args[i]->conversion = ToColumnType(result, args[i]->type);
             if (args.size() % 2 == 0)
@@ -1311,7 +1337,7 @@ private:
             if (result.cls == ExpressionType::Class::Null)
                 result = args[first + 1]->type;
             if (result.is(Kind::Char))
-                result = Varchar2(result.value.length);
+                result = Varchar2Type(result.value.length);
             if (result.IsNumeric())
                 result = ExpressionType::Of(Kind::Number); // the highest numeric precedence: NUMBER
             args[first + 1]->conversion = ToColumnType(result, args[first + 1]->type);
@@ -1341,14 +1367,14 @@ private:
             const ExpressionType& t = args[0]->type;
             if (t.IsDatetime() && !t.is(Kind::Timestamp)) {
                 args[0]->conversion = Conversion::DateToText;
-                call.type = Varchar2(9);
+                call.type = Varchar2Type(9);
             } else if (t.IsNumeric()) {
                 args[0]->conversion = Conversion::NumberToText;
-                call.type = Varchar2(40);
+                call.type = Varchar2Type(40);
             } else if (t.is(Kind::Timestamp) || t.is(Kind::Blob)) {
                 return false;
             } else {
-                call.type = t.is(Kind::Char) ? Varchar2(t.value.length) : t;
+                call.type = t.is(Kind::Char) ? Varchar2Type(t.value.length) : t;
             }
             return true;
         }

@@ -784,14 +784,20 @@ public:
                (text.empty() ? "" : " WHERE " + text) + " LIMIT " + CombinedLimit(split.limits) + ")";
     }
 
-    void Returning(const std::optional<tree::Returning>& returning, std::string& sql, Translation& out) {
-        if (!returning)
-            return;
-        for (const ExpressionPtr& e : returning->expressions)
-            out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
-        for (const OutBind& bind : returning->into)
-            out.returningInto.push_back(bind.name);
-        sql += " RETURNING rowid";
+    // The changed table and the RETURNING list go to the OCI layer, which reads the returned
+    // columns of the rows whose rowids the statement hands back.
+    static void Finish(unsigned short statementType, const std::string& table,
+                       const std::optional<tree::Returning>& returning, std::string& sql, Translation& out) {
+        out.statementType = statementType;
+        out.targetTable = table;
+        if (returning) {
+            for (const ExpressionPtr& e : returning->expressions)
+                out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
+            for (const OutBind& bind : returning->into)
+                out.returningInto.push_back(bind.name);
+            sql += " RETURNING rowid";
+        }
+        out.sqlite.push_back(std::move(sql));
     }
 
     void Insert(const tree::Insert& insert, Translation& out) {
@@ -819,10 +825,7 @@ public:
             else
                 sql += (insert.columns.empty() ? "" : " (" + columns + ")") + " VALUES (" + values + ")";
         }
-        out.statementType = OCI_STMT_INSERT;
-        out.targetTable = table;
-        Returning(insert.returning, sql, out);
-        out.sqlite.push_back(std::move(sql));
+        Finish(OCI_STMT_INSERT, table, insert.returning, sql, out);
     }
 
     static std::string Names(const std::vector<Name>& names) {
@@ -846,10 +849,7 @@ public:
         }
         if (update.where)
             sql += " WHERE " + DmlCondition(update.where.get(), update.target, table);
-        out.statementType = OCI_STMT_UPDATE;
-        out.targetTable = table;
-        Returning(update.returning, sql, out);
-        out.sqlite.push_back(std::move(sql));
+        Finish(OCI_STMT_UPDATE, table, update.returning, sql, out);
     }
 
     void Delete(const tree::Delete& del, Translation& out) {
@@ -857,10 +857,7 @@ public:
         std::string sql = "DELETE FROM " + Table(del.target, table);
         if (del.where)
             sql += " WHERE " + DmlCondition(del.where.get(), del.target, table);
-        out.statementType = OCI_STMT_DELETE;
-        out.targetTable = table;
-        Returning(del.returning, sql, out);
-        out.sqlite.push_back(std::move(sql));
+        Finish(OCI_STMT_DELETE, table, del.returning, sql, out);
     }
 
 private:
