@@ -3,74 +3,99 @@
 // run through one statement of the connection itself.
 #include "OracleDatabase.h"
 
+#include "Utf16Sql.h"
+
 #include "Quillon400/Assert.h"
+
+#include <string_view>
+#include <vector>
 
 namespace {
 
-bool IsAsciiLetter(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
+using sqllexer::Token;
+using sqllexer::TokenKind;
 
-bool IsUnquotedNameChar(char16_t c) {
-    return IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'#';
-}
+// Reads the tokens of a probe's names, comments and blanks included, so that nothing but names,
+// dots, commas, blanks and a lone '*' can pass into the SQL text.
+class NameReader {
+public:
+    explicit NameReader(const SWCharString& text)
+        : m_text(text.str()), m_tokens(m_text.tokens(sqllexer::Options{true, true})) {}
 
-// Reads one name at text[pos]: a letter followed by letters, digits, '_', '$' or '#', or a
-// double-quoted name that is not empty and holds neither a double quote nor a zero character.
-// Answers whether one was there and moves pos past it.
-bool ReadName(const std::u16string& text, std::size_t& pos) {
-    const std::size_t start = pos;
-    if (pos < text.size() && text[pos] == u'"') {
-        const std::size_t close = text.find(u'"', pos + 1);
-        if (close == std::u16string::npos || close == pos + 1)
+    bool isValidUnicode() const { return m_text.isValidUnicode(); }
+    bool atEnd() const { return m_next == m_tokens.size(); }
+
+    // A name as Oracle takes it: unquoted (a letter, then letters, digits, '_', '$', '#', not a
+    // reserved word) or quoted (not empty, no '"' and no zero character inside).
+    bool name() {
+        if (atEnd())
             return false;
-        if (text.find(u'\0', pos + 1) < close)
+        const Token& token = m_tokens[m_next];
+        const std::string_view raw = m_text.raw(token);
+        const bool isName = (token.kind == TokenKind::Word && sqllexer::IsUnquotedIdentifier(raw)) ||
+                            (token.kind == TokenKind::QuotedIdentifier && sqllexer::IsQuotedIdentifier(raw));
+        m_next += isName;
+        return isName;
+    }
+
+    // name, name.name, ... up to maxParts names, with nothing between the names and the dots.
+    bool qualifiedName(int maxParts) {
+        if (!name())
             return false;
-        pos = close + 1;
+        for (int parts = 1; parts < maxParts && take(TokenKind::Operator, ".");) {
+            if (!name())
+                return false;
+            ++parts;
+        }
         return true;
     }
-    if (pos >= text.size() || !IsAsciiLetter(text[pos]))
-        return false;
-    while (pos < text.size() && IsUnquotedNameChar(text[pos]))
-        ++pos;
-    return pos > start;
-}
 
-void SkipBlanks(const std::u16string& text, std::size_t& pos) {
-    while (pos < text.size() && text[pos] == u' ')
-        ++pos;
-}
+    bool take(TokenKind kind, std::string_view raw) {
+        if (atEnd() || m_tokens[m_next].kind != kind || m_text.raw(m_tokens[m_next]) != raw)
+            return false;
+        ++m_next;
+        return true;
+    }
+
+    void skipBlanks() {
+        while (!atEnd() && m_tokens[m_next].kind == TokenKind::Space)
+            ++m_next;
+    }
+
+private:
+    Utf16Sql m_text;
+    std::vector<Token> m_tokens;
+    std::size_t m_next = 0;
+};
 
 // A table name, optionally qualified by a schema name: name or name.name, nothing around it.
 bool IsTableName(const SWCharString& tableName) {
-    const std::u16string& text = tableName.str();
-    std::size_t pos = 0;
-    if (!ReadName(text, pos))
-        return false;
-    if (pos < text.size() && text[pos] == u'.') {
-        ++pos;
-        if (!ReadName(text, pos))
-            return false;
-    }
-    return pos == text.size();
+    NameReader reader(tableName);
+    return reader.isValidUnicode() && reader.qualifiedName(2) && reader.atEnd();
 }
 
-// Empty, or names separated by commas with blanks allowed around each name.
+// Empty, '*', or column names (optionally qualified by table and schema) separated by commas,
+// with blanks of any kind allowed around each one.
 bool IsColumnList(const SWCharString& columns) {
-    const std::u16string& text = columns.str();
-    if (text.empty())
+    if (columns.isEmpty())
         return true;
-    std::size_t pos = 0;
+    NameReader reader(columns);
+    if (!reader.isValidUnicode())
+        return false;
+    reader.skipBlanks();
+    if (reader.take(TokenKind::Operator, "*")) {
+        reader.skipBlanks();
+        return reader.atEnd();
+    }
     for (;;) {
-        SkipBlanks(text, pos);
-        if (!ReadName(text, pos))
+        if (!reader.qualifiedName(3))
             return false;
-        SkipBlanks(text, pos);
-        if (pos == text.size())
+        reader.skipBlanks();
+        if (reader.atEnd())
             return true;
-        if (text[pos] != u',')
+        if (!reader.take(TokenKind::Operator, ","))
             return false;
-        ++pos;
+        reader.skipBlanks();
     }
 }
 

@@ -1,79 +1,60 @@
 #include "SqlText.h"
 
+#include "Utf16Sql.h"
+
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-using Text = std::u16string;
+using sqllexer::Token;
+using sqllexer::TokenKind;
 
-bool isBlank(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+bool IsKeyword(const Utf16Sql& sql, const Token& token, std::string_view upperWord) {
+    return token.kind == TokenKind::Word && token.length == upperWord.size() &&
+           sqllexer::WordName(sql.raw(token)) == upperWord;
 }
 
-bool isWordCharacter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-           c == u'$' || c == u'#';
+bool IsOpeningParenthesis(const Utf16Sql& sql, const Token& token) {
+    return token.kind == TokenKind::Operator && sql.raw(token) == "(";
 }
 
-char16_t asciiUpper(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
+// A secret is the token that stands at first and every token written right after it, with no
+// blank or comment between, up to the end of the statement: a password Oracle would refuse
+// (12ab, pass-word) is masked as a whole all the same.
+std::size_t LastOfSecret(const std::vector<Token>& tokens, std::size_t first) {
+    std::size_t last = first;
+    while (last + 1 < tokens.size() && tokens[last + 1].offset == tokens[last].End() &&
+           tokens[last + 1].kind != TokenKind::Semicolon)
+        ++last;
+    return last;
 }
 
-// True when the word at text[at] is keyword (upper case), as a whole word.
-bool keywordAt(const Text& text, std::size_t at, const char16_t* keyword) {
-    std::size_t i = at;
-    for (; *keyword; ++keyword, ++i)
-        if (i >= text.size() || asciiUpper(text[i]) != *keyword)
-            return false;
-    return i == text.size() || !isWordCharacter(text[i]);
-}
-
-std::size_t skipBlanks(const Text& text, std::size_t i) {
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    return i;
-}
-
-// Skips blanks, "--" and "/* */" comments and opening parentheses.
-std::size_t skipToFirstKeyword(const Text& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (isBlank(text[i]) || text[i] == u'(') {
-            ++i;
-        } else if (text.compare(i, 2, u"--") == 0) {
-            std::size_t end = text.find(u'\n', i);
-            i = end == Text::npos ? text.size() : end + 1;
-        } else if (text.compare(i, 2, u"/*") == 0) {
-            std::size_t end = text.find(u"*/", i + 2);
-            i = end == Text::npos ? text.size() : end + 2;
-        } else {
-            break;
-        }
+// Byte ranges of the secrets: the password after IDENTIFIED BY (the hash of IDENTIFIED BY VALUES),
+// and the old password after a REPLACE that follows it. Comments and blanks are not tokens here,
+// so whatever stands between the words does not hide the password.
+std::vector<std::pair<std::size_t, std::size_t>> SecretRanges(const Utf16Sql& sql) {
+    const std::vector<Token> tokens = sql.tokens();
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    auto mask = [&](std::size_t first) {
+        const std::size_t last = LastOfSecret(tokens, first);
+        ranges.emplace_back(tokens[first].offset, tokens[last].End());
+        return last;
+    };
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (!IsKeyword(sql, tokens[i], "IDENTIFIED") || !IsKeyword(sql, tokens[i + 1], "BY"))
+            continue;
+        std::size_t secret = i + 2;
+        if (IsKeyword(sql, tokens[secret], "VALUES") && secret + 1 < tokens.size() &&
+            tokens[secret + 1].kind == TokenKind::String)
+            ++secret;
+        i = mask(secret);
+        if (i + 2 < tokens.size() && IsKeyword(sql, tokens[i + 1], "REPLACE"))
+            i = mask(i + 2);
     }
-    return i;
-}
-
-// The end of the secret that starts at text[i]: a quoted identifier, or a run up to a blank or ';'.
-std::size_t secretEnd(const Text& text, std::size_t i) {
-    if (i < text.size() && text[i] == u'"') {
-        std::size_t close = text.find(u'"', i + 1);
-        return close == Text::npos ? text.size() : close + 1;
-    }
-    while (i < text.size() && !isBlank(text[i]) && text[i] != u';')
-        ++i;
-    return i;
-}
-
-// After "keyword <blanks>" at i, the position of the word that follows; npos when there is none.
-std::size_t wordAfterKeyword(const Text& text, std::size_t i, const char16_t* keyword,
-                             std::size_t keywordLength) {
-    if (!keywordAt(text, i, keyword))
-        return Text::npos;
-    std::size_t next = skipBlanks(text, i + keywordLength);
-    if (next == i + keywordLength || next >= text.size())
-        return Text::npos;
-    return next;
+    return ranges;
 }
 
 const char16_t Mask[] = u"***";
@@ -81,36 +62,33 @@ const char16_t Mask[] = u"***";
 } // namespace
 
 SqlKind ClassifySql(const SWCharString& sql) {
-    const Text& text = sql.str();
-    std::size_t i = skipToFirstKeyword(text);
-    for (const char16_t* dml : {u"INSERT", u"UPDATE", u"DELETE", u"MERGE"})
-        if (keywordAt(text, i, dml))
+    const Utf16Sql text(sql.str());
+    sqllexer::Lexer lexer(text.utf8());
+    Token token;
+    while (lexer.Next(token) && IsOpeningParenthesis(text, token)) {
+    }
+    for (std::string_view dml : {"INSERT", "UPDATE", "DELETE", "MERGE"})
+        if (IsKeyword(text, token, dml))
             return SqlKind::Dml;
-    if (keywordAt(text, i, u"SELECT") || keywordAt(text, i, u"WITH"))
+    if (IsKeyword(text, token, "SELECT") || IsKeyword(text, token, "WITH"))
         return SqlKind::Query;
     return SqlKind::Other;
 }
 
 SWCharString RedactSecrets(const SWCharString& sql) {
-    const Text& text = sql.str();
-    Text out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        bool wordStart = i == 0 || !isWordCharacter(text[i - 1]);
-        std::size_t by = wordStart ? wordAfterKeyword(text, i, u"IDENTIFIED", 10) : Text::npos;
-        std::size_t secret = by == Text::npos ? Text::npos : wordAfterKeyword(text, by, u"BY", 2);
-        if (secret == Text::npos) {
-            out += text[i++];
-            continue;
-        }
-        out.append(text, i, secret - i).append(Mask);
-        i = secretEnd(text, secret);
-        std::size_t blanksEnd = skipBlanks(text, i);
-        std::size_t oldSecret = blanksEnd > i ? wordAfterKeyword(text, blanksEnd, u"REPLACE", 7) : Text::npos;
-        if (oldSecret != Text::npos) {
-            out.append(text, i, oldSecret - i).append(Mask);
-            i = secretEnd(text, oldSecret);
-        }
+    const std::u16string& text = sql.str();
+    const Utf16Sql lexed(text);
+    const auto ranges = SecretRanges(lexed);
+    if (ranges.empty())
+        return sql;
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t kept = 0;
+    for (const auto& [first, end] : ranges) {
+        const std::size_t from = lexed.unitAt(first);
+        out.append(text, kept, from - kept).append(Mask);
+        kept = lexed.unitAt(end);
     }
+    out.append(text, kept, std::u16string::npos);
     return SWCharString(std::move(out));
 }

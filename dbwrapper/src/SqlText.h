@@ -15,6 +15,7 @@ enum class SqlKind {
 // The kind named by the first keyword, after blanks, comments and opening parentheses.
 SqlKind ClassifySql(const SWCharString& sql);
 
-// The text with the word after every "IDENTIFIED BY" (and after a "REPLACE" that follows it)
-// replaced by "***"; other text is kept as it is.
+// The text with the password after every "IDENTIFIED BY" (the hash after "IDENTIFIED BY VALUES",
+// and the old password after a "REPLACE" that follows) replaced by "***", whatever comments and
+// blanks stand between the words; literals, comments and all other text are kept as they are.
 SWCharString RedactSecrets(const SWCharString& sql);

@@ -257,7 +257,8 @@ TEST_F(Catalogue, IndexesInKeyOrderWithTheirUniqueness) {
 // ---- TableExists ---------------------------------------------------------------------------
 
 TEST_F(Catalogue, TableExistsProbesNamesAndColumns) {
-    const std::string table = CreateTable("PROBE", "ID NUMBER(10), NAME VARCHAR2(20)");
+    const std::string table =
+        CreateTable("PROBE", "ID NUMBER(10), NAME VARCHAR2(20), GR\xC3\x96SSE NUMBER(5)");
     const std::string user = Utf8(db->GetUserName());
     struct Case {
         std::string table;
@@ -273,6 +274,13 @@ TEST_F(Catalogue, TableExistsProbesNamesAndColumns) {
         {table, " ID ,  NAME ", true},
         {"\"" + table + "\"", "\"ID\"", true},
         {user + "." + table, "NAME", true},
+        // A column list as Oracle reads it: '*', qualified names, national letters, any blanks.
+        {table, "*", true},
+        {table, " * ", true},
+        {table, table + ".ID, " + table + ".NAME", true},
+        {table, "GR\xC3\x96SSE", true},
+        {table, "ID,\tNAME\n", true},
+        {table, "ID\r\n,\fNAME", true},
         {table + "X", "", false},    // misspelt table
         {table, "IDX", false},       // misspelt column
         {table, "ID, NAMEX", false}, // one misspelt column
@@ -317,13 +325,20 @@ TEST_F(Catalogue, TableExistsRefusesTextsThatAreNotNamesWithoutCallingTheClient)
         {"." + table, ""},
         {table + "@LINK", ""},
         {table + "(ID)", ""},
-        {table, "*"},
+        {table, "* , ID"},
+        {table, table + ".*"},
         {table, "COUNT(*)"},
+        {table, "ID -- the rest"},
+        {table, "ID /* note */"},
+        {table, "ID .NAME"},
+        {table, "A.B.C.D"},
+        {table, "LEVEL"},
+        {table, "ROWID"},
+        {"TABLE", ""},
         {table, "ID,"},
         {table, ",ID"},
         {table, "ID,,ID"},
         {table, "ID NAME"},
-        {table, "ID\t"},
         {table, "ID FROM " + table + " --"},
         {table, "\"I\"D\""},
         {table, "'ID'"},
@@ -336,6 +351,11 @@ TEST_F(Catalogue, TableExistsRefusesTextsThatAreNotNamesWithoutCallingTheClient)
         EXPECT_EQ(emulator->log(), "")
             << "table \"" << c.table << "\", columns \"" << c.columns << "\": the probe reached the client";
     }
+    const char16_t loneSurrogate[] = {u'I', u'D', 0xD800, 0};
+    emulator->ClearCallLog();
+    EXPECT_FALSE(db->TableExists(Wide(table), SWCharString(loneSurrogate)));
+    EXPECT_FALSE(db->TableExists(SWCharString(loneSurrogate), u""));
+    EXPECT_EQ(emulator->log(), "") << "a text that is not Unicode reached the client";
     EXPECT_TRUE(db->TableExists(Wide(table), u"")) << "the table is still there";
 }
 

@@ -273,6 +273,96 @@ TEST_F(Secrets, NoTraceReportMessageProxyLineShellOutputOrDatabaseFileHoldsAPass
                 logonSecrets.size() + sqlSecrets.size(), leaks.size());
 }
 
+// Account statements in the spellings Oracle accepts: comments of both kinds and every blank
+// between the words, quoted passwords, the hash of IDENTIFIED BY VALUES, the old password after
+// REPLACE. Each is prepared through the wrapping library with the module's tracing on; the
+// module's trace shows the text with exactly the passwords masked, and neither the trace nor the
+// proxy's lines hold any of them. Literals and comments that merely hold the words stay whole.
+TEST_F(Secrets, AccountStatementsInEverySpellingAreMaskedInEveryTrace) {
+    struct Case {
+        std::string sql;
+        std::string traced;
+        std::vector<std::string> secrets;
+    };
+    const std::string s1 = RandomWord("Hid", 11), s2 = RandomWord("Quo", 12), s3 = RandomWord("Lin", 13),
+                      s4 = RandomWord("Nbs", 14), s5 = RandomWord("Val", 15), s6 = RandomWord("New", 16),
+                      s7 = RandomWord("Old", 17), s8 = RandomWord("Blk", 18), s9 = RandomWord("Tab", 19),
+                      s10 = RandomWord("Odd", 20), s11 = RandomWord("Grt", 21);
+    const std::string nbsp = "\xC2\xA0";
+    const std::vector<Case> cases = {
+        {"CREATE USER BOB IDENTIFIED /* note */ BY " + s1,
+         "CREATE USER BOB IDENTIFIED /* note */ BY ***",
+         {s1}},
+        {"CREATE USER BOB IDENTIFIED BY\"" + s2 + "\"", "CREATE USER BOB IDENTIFIED BY***", {s2}},
+        {"ALTER USER BOB IDENTIFIED -- by whom\n BY " + s3 + " ACCOUNT UNLOCK",
+         "ALTER USER BOB IDENTIFIED -- by whom\n BY *** ACCOUNT UNLOCK",
+         {s3}},
+        {"ALTER USER BOB IDENTIFIED" + nbsp + "BY" + nbsp + s4,
+         "ALTER USER BOB IDENTIFIED" + nbsp + "BY" + nbsp + "***",
+         {s4}},
+        {"ALTER USER BOB IDENTIFIED BY VALUES 'S:" + s5 + "'",
+         "ALTER USER BOB IDENTIFIED BY VALUES ***",
+         {s5}},
+        {"ALTER USER BOB IDENTIFIED BY " + s6 + " REPLACE/**/" + s7,
+         "ALTER USER BOB IDENTIFIED BY *** REPLACE/**/***",
+         {s6, s7}},
+        {"alter user bob identified/*a*/by/*b*/\"" + s8 + " x\" replace \"" + s7 + "\";",
+         "alter user bob identified/*a*/by/*b*/*** replace ***;",
+         {s8, s7}},
+        {"ALTER USER BOB IDENTIFIED\tBY\r\n" + s9 + "\tDEFAULT TABLESPACE USERS",
+         "ALTER USER BOB IDENTIFIED\tBY\r\n***\tDEFAULT TABLESPACE USERS",
+         {s9}},
+        {"CREATE USER BOB IdEnTiFiEd By 12" + s10 + "-x", "CREATE USER BOB IdEnTiFiEd By ***", {s10}},
+        {"GRANT CONNECT TO BOB IDENTIFIED BY " + s11, "GRANT CONNECT TO BOB IDENTIFIED BY ***", {s11}},
+        {"CREATE USER \"\xF0\x9F\x98\x80\xC3\xA9\" IDENTIFIED BY " + s1 + " QUOTA 1M ON USERS",
+         "CREATE USER \"\xF0\x9F\x98\x80\xC3\xA9\" IDENTIFIED BY *** QUOTA 1M ON USERS",
+         {s1}},
+        // Nothing to mask: the words inside a literal or a comment, REPLACE elsewhere.
+        {"SELECT 1 FROM DUAL WHERE 'identified by secret' = 'x'",
+         "SELECT 1 FROM DUAL WHERE 'identified by secret' = 'x'",
+         {}},
+        {"SELECT q'[identified by it]' FROM DUAL -- identified by comment",
+         "SELECT q'[identified by it]' FROM DUAL -- identified by comment",
+         {}},
+        {"CREATE OR REPLACE VIEW V AS SELECT 1 X FROM DUAL",
+         "CREATE OR REPLACE VIEW V AS SELECT 1 X FROM DUAL",
+         {}},
+        {"ALTER USER BOB IDENTIFIED EXTERNALLY", "ALTER USER BOB IDENTIFIED EXTERNALLY", {}},
+    };
+    std::vector<std::string> secrets;
+    std::size_t masks = 0;
+    {
+        DatabasePtr db = Connect("OWNER", RandomWord("Own", 22));
+        ASSERT_TRUE(db) << errors.str();
+        TraceCapture traces;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.sql);
+            traces.clear();
+            try {
+                db->CreateStatement()->Prepare(Wide(c.sql));
+            } catch (const CDatabase::Error& e) {
+                errors << "Prepare: " << Describe(e) << "\n"; // searched like every other output
+            }
+            EXPECT_TRUE(traces.has("Prepare: SQL: " + c.traced)) << traces.describe();
+            secrets.insert(secrets.end(), c.secrets.begin(), c.secrets.end());
+            masks += c.secrets.size();
+            WriteWhole(scratch.produced() / "traces.txt", traces.describe());
+        }
+        WriteWhole(scratch.produced() / "errors.txt", errors.str());
+    }
+    const std::string proxy = ReadWhole(scratch.produced() / "proxy.jsonl");
+    std::size_t proxyMasks = 0;
+    for (std::size_t at = proxy.find("***"); at != std::string::npos; at = proxy.find("***", at + 3))
+        ++proxyMasks;
+    EXPECT_EQ(proxyMasks, masks) << proxy;
+    EXPECT_NE(proxy.find("identified by secret"), std::string::npos) << "a literal was cut: " << proxy;
+
+    int filesSearched = 0;
+    for (const Leak& leak : Search(scratch.produced(), {}, secrets, filesSearched))
+        ADD_FAILURE() << leak.file << " holds the password " << leak.secret << " (" << leak.form << ")";
+    EXPECT_GE(filesSearched, 3);
+}
+
 TEST_F(Secrets, AccountsAreKeptAsSaltedHashes) {
     const std::string password = RandomWord("Same", 7);
     DatabasePtr db = Connect("FIRST", password);

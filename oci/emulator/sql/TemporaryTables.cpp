@@ -1,6 +1,6 @@
 #include "TemporaryTables.h"
 
-#include "Statement.h"
+#include "SqlNames.h"
 
 #include <sqlite3.h>
 

@@ -73,7 +73,8 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Oracle's white space between tokens.
+// Oracle's white space between tokens. Besides these single bytes, the scanner takes the no-break
+// space U+00A0 (in UTF-8) as a blank, and never as part of a word.
 bool IsBlank(char c);
 
 // The values tokens stand for.

@@ -104,7 +104,7 @@ TEST_F(Numbers, RowsChangedUnderARownumLimit) {
 TEST_F(Numbers, ForUpdateHidesTheRowid) {
     Translation t;
     SqlError e;
-    ASSERT_TRUE(Translate("SELECT N, NAME FROM NUMS WHERE N = 9 FOR UPDATE", t, e));
+    ASSERT_TRUE(Translate("SELECT N, NAME FROM NUMS WHERE N = 9 FOR UPDATE", session.db(), t, e));
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(session.db(), t.sqlite[0].c_str(), -1, &stmt, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
@@ -215,9 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "value larger than specified precision allowed for this column"},
         Violation{"INSERT INTO \"Box\" (K, N52) VALUES (1, 999.995)", 1438, nullptr},
         Violation{"INSERT INTO \"Box\" (K, N52) VALUES (1, -1000)", 1438, nullptr},
-        Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, 'yesterday')", 1861,
-                  "literal does not match format string"},
-        Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, '2021-02-29 00:00:00')", 1861, nullptr},
+        // Text for a DATE is read in the session's default format, DD-MON-RR.
+        Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, 'yesterday')", 1858,
+                  "a non-numeric character was found where a numeric was expected"},
+        Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, '2021-02-29 00:00:00')", 1843, nullptr},
         Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, 20210101)", 932, nullptr},
         Violation{"INSERT INTO \"Box\" (K, N) VALUES (1, EMPTY_BLOB())", 932, nullptr}),
     ociemu::test::NameBy<&Violation::statement>());
@@ -313,8 +314,7 @@ TEST(Ddl, NamesAreCheckedAcrossTemporaryTablesAndIndexes) {
     EXPECT_EQ(s.Run("CREATE INDEX T_BA ON T (B, A)").ok, true);
     EXPECT_EQ(s.Run("CREATE INDEX T_AB2 ON T (a, b)").oraCode, 1408);
     Outcome missing = s.Run("LOCK TABLE NOPE IN EXCLUSIVE MODE");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "no such table: NOPE"); // the OCI layer reports ORA-00942
+    EXPECT_EQ(missing.oraCode, 942) << missing.message;
 }
 
 TEST(Ddl, ViewsAndQuotedNames) {

@@ -32,12 +32,12 @@ Outcome SqlTestSession::Run(const std::string& oracleSql, const Binds& binds) {
     Outcome outcome;
     Translation translation;
     SqlError error;
-    if (!Translate(oracleSql, translation, error)) {
+    RefreshSession(db_);
+    if (!Translate(oracleSql, db_, translation, error)) {
         outcome.oraCode = error.oraCode;
         outcome.message = error.message;
         return outcome;
     }
-    RefreshSession(db_);
     for (const std::string& sql : translation.sqlite) {
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);

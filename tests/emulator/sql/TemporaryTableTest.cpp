@@ -111,7 +111,7 @@ TEST_F(TemporaryTables, DefinitionChangesReachOtherSessions) {
     b->Exec("DROP TABLE TT");
     Outcome gone = a->Run("SELECT COUNT(*) FROM TT");
     EXPECT_FALSE(gone.ok);
-    EXPECT_EQ(gone.message, "no such table: TT");
+    EXPECT_EQ(gone.oraCode, 942);
     EXPECT_EQ(a->Query("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME LIKE '%'"), Rows{});
     // The name is free again, for an ordinary table too.
     a->Exec("CREATE TABLE TT (ID NUMBER)");

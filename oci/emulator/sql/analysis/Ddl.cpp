@@ -1,0 +1,194 @@
+#include "Ddl.h"
+
+#include "../FrontEndError.h"
+#include "../SqlNames.h"
+#include "../tree/Query.h"
+#include "Analyzer.h"
+
+#include <algorithm>
+
+namespace ociemu::sql::analysis {
+namespace {
+
+using Kind = OracleColumnType::Kind;
+
+bool IsLob(const OracleColumnType& type) {
+    return type.kind == Kind::Blob || type.kind == Kind::Clob;
+}
+
+[[noreturn]] void RaiseLobIndex() {
+    Raise(2327, "cannot create index on expression with datatype LOB");
+}
+
+tree::ColumnDefinition* FindColumn(tree::TableElements& elements, const tree::Name& name) {
+    auto column = std::find_if(elements.columns.begin(), elements.columns.end(),
+                               [&](const tree::ColumnDefinition& c) { return c.name == name; });
+    return column == elements.columns.end() ? nullptr : &*column;
+}
+
+const CatalogTable& ExistingTable(Catalog& catalog, const tree::ObjectName& name) {
+    const CatalogTable* table = catalog.FindTable(name.object.stored);
+    if (table == nullptr)
+        Raise(kOraTableNotExist);
+    return *table;
+}
+
+const CatalogColumn& ExistingColumn(const CatalogTable& table, const tree::Name& name) {
+    const CatalogColumn* column = table.Find(name.stored);
+    if (column == nullptr)
+        RaiseInvalidIdentifier(name.stored);
+    return *column;
+}
+
+void CheckDistinctColumns(const tree::TableElements& elements) {
+    for (auto c = elements.columns.begin(); c != elements.columns.end(); ++c)
+        for (auto earlier = elements.columns.begin(); earlier != c; ++earlier)
+            if (earlier->name == c->name)
+                Raise(kOraDuplicateColumn);
+}
+
+void CheckOnePrimaryKey(const tree::TableElements& elements) {
+    auto primary = [](const tree::KeyConstraint& k) { return k.primary; };
+    auto primaryKeys = std::count_if(elements.keys.begin(), elements.keys.end(), primary);
+    for (const tree::ColumnDefinition& column : elements.columns)
+        primaryKeys += std::count_if(column.keys.begin(), column.keys.end(), primary);
+    if (primaryKeys > 1)
+        Raise(kOraOnePrimaryKey);
+}
+
+// A table key names columns of the table; the columns of a primary key never hold NULL.
+void ResolveTableKeys(tree::TableElements& elements) {
+    for (const tree::KeyConstraint& key : elements.keys) {
+        for (const tree::Name& name : key.columns) {
+            tree::ColumnDefinition* column = FindColumn(elements, name);
+            if (!column)
+                RaiseInvalidIdentifier(name.stored);
+            column->notNull = column->notNull || key.primary;
+        }
+    }
+}
+
+// The table being defined as the analysis of its CHECK constraints sees it.
+CatalogTable DefinedTable(const tree::CreateTable& create) {
+    CatalogTable table;
+    table.name = create.table.object.stored;
+    table.sqliteName = SqliteName(table.name);
+    for (const tree::ColumnDefinition& definition : create.elements.columns) {
+        CatalogColumn column;
+        column.name = definition.name.stored;
+        column.type = ExpressionType::Of(definition.type);
+        column.notNull = definition.notNull;
+        table.columns.push_back(std::move(column));
+    }
+    return table;
+}
+
+void AnalyzeDefaults(tree::TableElements& elements, Catalog& catalog) {
+    for (tree::ColumnDefinition& column : elements.columns)
+        if (column.defaultValue)
+            AnalyzeExpression(column.defaultValue, catalog);
+}
+
+void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
+    tree::TableElements& elements = create.elements;
+    if (elements.columns.empty())
+        Raise(kOraInvalidIdentifier, ": invalid identifier");
+    CheckDistinctColumns(elements);
+    CheckOnePrimaryKey(elements);
+    ResolveTableKeys(elements);
+    for (const tree::Name& name : create.lobStorageColumns) {
+        const tree::ColumnDefinition* column = FindColumn(elements, name);
+        if (!column || !IsLob(column->type))
+            RaiseInvalidIdentifier(name.stored);
+    }
+    AnalyzeDefaults(elements, catalog);
+    const CatalogTable table = DefinedTable(create);
+    for (tree::ColumnDefinition& column : elements.columns)
+        for (tree::CheckConstraint& check : column.checks)
+            AnalyzeTableExpression(check.condition, table, catalog, true);
+    for (tree::CheckConstraint& check : elements.checks)
+        AnalyzeTableExpression(check.condition, table, catalog, true);
+}
+
+// ALTER TABLE .. ADD takes columns (with named keys) and named keys; the rest is not
+// implemented.
+void CheckAddable(const tree::TableElements& elements) {
+    if (!elements.checks.empty())
+        Raise(kOraUnimplemented);
+    for (const tree::KeyConstraint& key : elements.keys)
+        if (key.name.empty())
+            Raise(kOraUnimplemented);
+    for (const tree::ColumnDefinition& column : elements.columns) {
+        if (!column.checks.empty())
+            Raise(kOraUnimplemented);
+        for (const tree::KeyConstraint& key : column.keys)
+            if (key.name.empty())
+                Raise(kOraUnimplemented);
+    }
+}
+
+void AnalyzeAlterTableAdd(tree::AlterTableAdd& add, Catalog& catalog) {
+    CheckAddable(add.elements);
+    CheckDistinctColumns(add.elements);
+    const CatalogTable& table = ExistingTable(catalog, add.table);
+    for (const tree::ColumnDefinition& column : add.elements.columns)
+        if (table.Find(column.name.stored))
+            Raise(1430, "column being added already exists in table");
+    for (const tree::KeyConstraint& key : add.elements.keys)
+        for (const tree::Name& name : key.columns)
+            if (!table.Find(name.stored) && !FindColumn(add.elements, name))
+                RaiseInvalidIdentifier(name.stored);
+    AnalyzeDefaults(add.elements, catalog);
+}
+
+void AnalyzeAlterTableDrop(const tree::AlterTableDrop& drop, Catalog& catalog) {
+    const CatalogTable& table = ExistingTable(catalog, drop.table);
+    for (const tree::Name& name : drop.columns)
+        ExistingColumn(table, name);
+    if (drop.columns.size() >= table.columns.size())
+        Raise(12983, "cannot drop all columns in a table");
+}
+
+void AnalyzeCreateIndex(tree::CreateIndex& create, Catalog& catalog) {
+    const CatalogTable& table = ExistingTable(catalog, create.table);
+    for (tree::IndexItem& item : create.items) {
+        if (item.expression) {
+            AnalyzeTableExpression(item.expression, table, catalog, false);
+            if (item.expression->type.IsLob())
+                RaiseLobIndex();
+        } else if (ExistingColumn(table, item.column).type.IsLob()) {
+            RaiseLobIndex();
+        }
+    }
+}
+
+void AnalyzeCreateView(tree::CreateView& create, Catalog& catalog) {
+    AnalyzeQuery(*create.query, catalog);
+    if (!create.columns.empty() && create.columns.size() != create.query->columns.size())
+        Raise(1730, "invalid number of column names specified");
+}
+
+} // namespace
+
+void AnalyzeDdl(tree::DdlStatement& statement, Catalog& catalog) {
+    switch (statement.kind) {
+    case tree::DdlKind::CreateTable:
+        return AnalyzeCreateTable(tree::As<tree::CreateTable>(statement), catalog);
+    case tree::DdlKind::AlterTableAdd:
+        return AnalyzeAlterTableAdd(tree::As<tree::AlterTableAdd>(statement), catalog);
+    case tree::DdlKind::AlterTableDrop:
+        return AnalyzeAlterTableDrop(tree::As<tree::AlterTableDrop>(statement), catalog);
+    case tree::DdlKind::CreateIndex:
+        return AnalyzeCreateIndex(tree::As<tree::CreateIndex>(statement), catalog);
+    case tree::DdlKind::CreateView:
+        return AnalyzeCreateView(tree::As<tree::CreateView>(statement), catalog);
+    case tree::DdlKind::LockTable:
+        for (const tree::ObjectName& table : tree::As<tree::LockTable>(statement).tables)
+            ExistingTable(catalog, table);
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace ociemu::sql::analysis

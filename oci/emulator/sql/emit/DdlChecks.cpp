@@ -1,0 +1,72 @@
+// The bookkeeping of global temporary tables, and the statements that stop a definition with
+// Oracle's error when the database forbids it: each is a query that raises the error for the
+// first row it finds, run before the definition itself.
+#include "DdlParts.h"
+
+#include "../SqlErrors.h"
+#include "../SqlNames.h"
+
+namespace ociemu::sql::emit {
+namespace {
+
+const std::string& Bookkeeping() {
+    static const std::string table = "main." + QuoteIdentifier(kTemporaryTablesTable);
+    return table;
+}
+
+constexpr int kOraColumnListIndexed = 1408;
+
+// SELECT that raises Oracle's error `code` for the first row of `from` (a FROM clause with its
+// WHERE).
+std::string RaiseFor(int code, const std::string& from) {
+    return "SELECT OCIEMU$RAISE(" + std::to_string(code) + ") FROM " + from;
+}
+
+} // namespace
+
+std::string RaiseIfTemporaryName(const std::string& name) {
+    return RaiseFor(kOraNameUsed, Bookkeeping() + " WHERE \"NAME\" = " + QuoteLiteral(name) + " COLLATE NOCASE");
+}
+
+std::string RaiseIfPermanentName(const std::string& name) {
+    return RaiseFor(kOraNameUsed, "main.sqlite_master WHERE name = " + QuoteLiteral(name) + " COLLATE NOCASE");
+}
+
+// Copies the definitions of a temporary table's new objects from this session's TEMP schema
+// (nothing for an ordinary table, whose objects live in main).
+std::string RegisterTemporaryObjects(const std::string& table) {
+    return "INSERT INTO " + Bookkeeping() +
+           " (\"NAME\", \"TABLE_NAME\", \"DDL\") SELECT name, tbl_name, sql FROM temp.sqlite_master WHERE "
+           "tbl_name = " +
+           QuoteLiteral(table) + " AND sql IS NOT NULL AND name NOT IN (SELECT \"NAME\" FROM " +
+           Bookkeeping() + ")";
+}
+
+std::string RefreshTemporaryDefinition(const std::string& table) {
+    return "UPDATE " + Bookkeeping() +
+           " SET \"DDL\" = (SELECT sql FROM temp.sqlite_master WHERE type = 'table' AND name = " +
+           QuoteLiteral(table) + ") WHERE \"NAME\" = " + QuoteLiteral(table) +
+           " AND \"TABLE_NAME\" = \"NAME\"";
+}
+
+std::string ForgetTemporaryTable(const std::string& table) {
+    return "DELETE FROM " + Bookkeeping() + " WHERE \"TABLE_NAME\" = " + QuoteLiteral(table);
+}
+
+std::string ForgetTemporaryIndex(const std::string& index) {
+    return "DELETE FROM " + Bookkeeping() + " WHERE \"NAME\" = " + QuoteLiteral(index) +
+           " AND \"NAME\" <> \"TABLE_NAME\"";
+}
+
+std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns) {
+    std::string list;
+    for (const std::string& column : columns)
+        list += (list.empty() ? "" : ",") + column;
+    return RaiseFor(kOraColumnListIndexed,
+                    "pragma_index_list(" + QuoteLiteral(table) +
+                        ") AS l WHERE (SELECT group_concat(name, ',') FROM (SELECT name FROM "
+                        "pragma_index_info(l.name) ORDER BY seqno)) = " +
+                        QuoteLiteral(list) + " COLLATE NOCASE");
+}
+
+} // namespace ociemu::sql::emit

@@ -1,0 +1,52 @@
+// What the emission of the definition statements shares: a column's SQLite definition with the
+// constraints that give it Oracle's type (length, number and date checks, rounding to a NUMBER's
+// scale), the bookkeeping of global temporary tables, and the statements that raise Oracle's
+// error when the database's state forbids a definition (a name in use, a column list indexed).
+#pragma once
+
+#include "../tree/Ddl.h"
+
+#include <string>
+#include <vector>
+
+namespace ociemu::sql::emit {
+
+// The SQLite name of a name as Oracle stores it (see SqliteName in SqlNames.h).
+std::string SqliteNameOf(const tree::Name& name);
+std::string QuotedNames(const std::vector<std::string>& sqliteNames);
+
+// A column as the SQLite definition of a CREATE TABLE or ALTER TABLE .. ADD COLUMN writes it:
+// name, declared type, DEFAULT, NOT NULL, the unnamed PRIMARY KEY / UNIQUE written with it, its
+// CHECKs and the check of its type. `defaultSql` and `checkSqls` are the emitted expressions.
+struct ColumnSql {
+    std::string name; // SQLite name
+    OracleColumnType type;
+    std::string defaultSql; // empty: none
+    bool notNull = false;
+    bool primaryKey = false;
+    bool unique = false;
+    std::vector<std::string> checks; // "CHECK (..)" or "CONSTRAINT n CHECK (..)"
+};
+std::string ColumnDefinitionSql(const ColumnSql& column, const std::string& table);
+
+// The triggers that round a NUMBER(p[,s]) column's values to its scale, and the statements that
+// remove them (SQLite refuses to drop a column a trigger names).
+std::vector<std::string> RoundingTriggers(const ColumnSql& column, const std::string& table);
+std::vector<std::string> DropRoundingTriggers(const std::string& table, const std::string& column);
+
+// "CREATE UNIQUE INDEX" of a named key.
+std::string UniqueIndexSql(const std::string& index, const std::string& table,
+                           const std::vector<std::string>& columns);
+
+// Global temporary tables: their definitions live in the bookkeeping table of the main schema.
+std::string RaiseIfTemporaryName(const std::string& name); // ORA-00955 for a temporary object's name
+std::string RaiseIfPermanentName(const std::string& name); // ORA-00955 for a name of the main schema
+std::string RegisterTemporaryObjects(const std::string& table);
+std::string RefreshTemporaryDefinition(const std::string& table);
+std::string ForgetTemporaryTable(const std::string& table);
+std::string ForgetTemporaryIndex(const std::string& index);
+
+// ORA-01408 when an index of the table has exactly these columns in this order.
+std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns);
+
+} // namespace ociemu::sql::emit

@@ -1,0 +1,888 @@
+#include "Emitter.h"
+
+#include "Ddl.h"
+
+#include "../FrontEndError.h"
+#include "../SqlNames.h"
+#include "../functions/FunctionCatalog.h"
+
+#include "oci.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ociemu::sql::emit {
+namespace {
+
+using namespace tree;
+using analysis::Conversion;
+using analysis::ExpressionType;
+namespace helpers = functions::helpers;
+
+std::string Call(std::string_view name, const std::string& arguments) {
+    return std::string(name) + "(" + arguments + ")";
+}
+
+// The SQLite function of an Oracle function without arguments (SYSDATE, USER ...).
+std::string Niladic(std::string_view oracleName) {
+    const functions::FunctionEntry* entry = functions::FindFunction(oracleName);
+    return Call(entry && !entry->sqliteName.empty() ? entry->sqliteName : oracleName, "");
+}
+
+std::string ComparisonOperator(BinaryOperator op) {
+    switch (op) {
+    case BinaryOperator::Equal:
+        return "=";
+    case BinaryOperator::NotEqual:
+        return "<>";
+    case BinaryOperator::Less:
+        return "<";
+    case BinaryOperator::LessEqual:
+        return "<=";
+    case BinaryOperator::Greater:
+        return ">";
+    case BinaryOperator::GreaterEqual:
+        return ">=";
+    case BinaryOperator::And:
+        return "AND";
+    case BinaryOperator::Or:
+        return "OR";
+    default:
+        return "";
+    }
+}
+
+// A number as SQLite reads it: Oracle's BINARY_FLOAT/DOUBLE suffixes dropped.
+std::string NumberText(const std::string& written) {
+    if (!written.empty() &&
+        (written.back() == 'f' || written.back() == 'F' || written.back() == 'd' || written.back() == 'D'))
+        return written.substr(0, written.size() - 1);
+    return written;
+}
+
+// A row count as SQLite's LIMIT takes it; counts beyond 64 bits (ROWNUM <= 1E30) mean no limit.
+std::string FormatCount(double value) {
+    if (!(value > 0))
+        return "0";
+    if (value >= 9.0e18)
+        return std::to_string(std::numeric_limits<long long>::max());
+    return std::to_string(static_cast<long long>(value));
+}
+
+bool IsRownum(const Expression& e) {
+    return e.kind == ExpressionKind::Pseudo && As<Pseudo>(e).pseudoKind == Pseudo::Kind::Rownum;
+}
+
+void Conjuncts(const Expression& e, std::vector<const Expression*>& out) {
+    if (e.kind == ExpressionKind::Binary && As<Binary>(e).op == BinaryOperator::And) {
+        Conjuncts(*As<Binary>(e).left, out);
+        Conjuncts(*As<Binary>(e).right, out);
+        return;
+    }
+    out.push_back(&e);
+}
+
+class Emitter {
+public:
+    // ---- expressions ----
+
+    std::string Expr(const Expression& e) {
+        std::string text = Bare(e);
+        switch (e.conversion) {
+        case Conversion::None:
+            return text;
+        case Conversion::TextToNumber:
+            return Call(helpers::kTextToNumber, text);
+        case Conversion::TextToDate:
+            return Call(helpers::kTextToDate, text);
+        case Conversion::NumberToText:
+            return Call(helpers::kNumberToText, text);
+        case Conversion::DateToText:
+            return Call(helpers::kDateToText, text);
+        }
+        return text;
+    }
+
+    std::string List(const ExpressionList& list) {
+        std::string text;
+        for (const ExpressionPtr& e : list)
+            text += (text.empty() ? "" : ", ") + Expr(*e);
+        return text;
+    }
+
+    std::string Bare(const Expression& e) {
+        switch (e.kind) {
+        case ExpressionKind::Literal:
+            return LiteralText(As<Literal>(e));
+        case ExpressionKind::ColumnRef: {
+            const auto& ref = As<ColumnRef>(e);
+            return ref.sqliteQualifier.empty() ? ref.sqliteColumn
+                                               : ref.sqliteQualifier + "." + ref.sqliteColumn;
+        }
+        case ExpressionKind::Bind:
+            return "?" + std::to_string(As<Bind>(e).number);
+        case ExpressionKind::Pseudo:
+            return PseudoText(As<Pseudo>(e));
+        case ExpressionKind::Unary: {
+            const auto& u = As<Unary>(e);
+            if (u.op == UnaryOperator::Not)
+                return "NOT (" + Expr(*u.operand) + ")";
+            return u.op == UnaryOperator::Minus ? "(- " + Expr(*u.operand) + ")" : Expr(*u.operand);
+        }
+        case ExpressionKind::Binary:
+            return BinaryText(As<Binary>(e));
+        case ExpressionKind::Call:
+            return CallText(As<tree::Call>(e));
+        case ExpressionKind::Case:
+            return CaseText(As<Case>(e));
+        case ExpressionKind::Cast:
+            return CastText(As<Cast>(e));
+        case ExpressionKind::Extract: {
+            const auto& x = As<Extract>(e);
+            return Call(functions::kExtractFunction, QuoteLiteral(x.field) + ", " + Expr(*x.operand));
+        }
+        case ExpressionKind::Trim:
+            return TrimText(As<Trim>(e));
+        case ExpressionKind::Subquery:
+            return "(" + Query(*As<Subquery>(e).query) + ")";
+        case ExpressionKind::Exists:
+            return "EXISTS (" + Query(*As<Exists>(e).query) + ")";
+        case ExpressionKind::In: {
+            const auto& in = As<In>(e);
+            return "(" + Expr(*in.operand) + (in.negated ? " NOT IN (" : " IN (") +
+                   (in.query ? Query(*in.query) : List(in.values)) + "))";
+        }
+        case ExpressionKind::Between: {
+            const auto& b = As<Between>(e);
+            return "(" + Expr(*b.operand) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") + Expr(*b.low) +
+                   " AND " + Expr(*b.high) + ")";
+        }
+        case ExpressionKind::Like: {
+            const auto& l = As<Like>(e);
+            return "(" + Expr(*l.operand) + (l.negated ? " NOT LIKE " : " LIKE ") + Expr(*l.pattern) +
+                   (l.escape ? " ESCAPE " + Expr(*l.escape) : std::string()) + ")";
+        }
+        case ExpressionKind::IsNull: {
+            const auto& n = As<IsNull>(e);
+            return "(" + Expr(*n.operand) + (n.negated ? " IS NOT NULL)" : " IS NULL)");
+        }
+        case ExpressionKind::List:
+            return "(" + List(As<tree::List>(e).items) + ")";
+        }
+        return "NULL";
+    }
+
+    std::string LiteralText(const Literal& l) {
+        switch (l.literalKind) {
+        case Literal::Kind::String:
+            return QuoteLiteral(l.text);
+        case Literal::Kind::Number:
+            return NumberText(l.text);
+        case Literal::Kind::Null:
+            return "NULL";
+        case Literal::Kind::Date:
+            return QuoteLiteral(l.text + " 00:00:00");
+        case Literal::Kind::Timestamp:
+            return QuoteLiteral(l.text);
+        }
+        return "NULL";
+    }
+
+    std::string PseudoText(const Pseudo& p) {
+        switch (p.pseudoKind) {
+        case Pseudo::Kind::Rownum:
+            if (rownum_.empty())
+                Raise(kOraUnimplemented); // ROWNUM other than a limit or a select-list item
+            return rownum_;
+        case Pseudo::Kind::Rowid:
+            return p.sqliteQualifier.empty() ? "rowid" : p.sqliteQualifier + ".rowid";
+        case Pseudo::Kind::Sysdate:
+        case Pseudo::Kind::CurrentDate:
+            return Niladic("SYSDATE");
+        case Pseudo::Kind::Systimestamp:
+        case Pseudo::Kind::CurrentTimestamp:
+        case Pseudo::Kind::LocalTimestamp:
+            return Niladic("SYSTIMESTAMP");
+        case Pseudo::Kind::User:
+            return Niladic("USER");
+        }
+        return "NULL";
+    }
+
+    std::string BinaryText(const Binary& b) {
+        switch (b.op) {
+        case BinaryOperator::Add:
+        case BinaryOperator::Subtract:
+            return AdditiveText(b);
+        case BinaryOperator::Multiply:
+            return "(" + Expr(*b.left) + " * " + Expr(*b.right) + ")";
+        case BinaryOperator::Divide:
+            return Call(helpers::kDivide, Expr(*b.left) + ", " + Expr(*b.right));
+        case BinaryOperator::Concat: {
+            std::string arguments;
+            ConcatOperands(b, arguments);
+            return Call(helpers::kConcat, arguments);
+        }
+        default:
+            break;
+        }
+        if (b.quantifier != Binary::Quantifier::None)
+            return QuantifiedText(b);
+        return "(" + Expr(*b.left) + " " + ComparisonOperator(b.op) + " " + Expr(*b.right) + ")";
+    }
+
+    // a || b || c: one call with every operand.
+    void ConcatOperands(const Binary& b, std::string& arguments) {
+        for (const Expression* side : {b.left.get(), b.right.get()}) {
+            if (side->kind == ExpressionKind::Binary && As<Binary>(*side).op == BinaryOperator::Concat &&
+                side->conversion == Conversion::None) {
+                ConcatOperands(As<Binary>(*side), arguments);
+                continue;
+            }
+            arguments += (arguments.empty() ? "" : ", ") + Expr(*side);
+        }
+    }
+
+    std::string AdditiveText(const Binary& b) {
+        const bool leftDate = b.left->type.IsDatetime() && b.left->conversion == Conversion::None;
+        const bool rightDate = b.right->type.IsDatetime() && b.right->conversion == Conversion::None;
+        const std::string left = Expr(*b.left), right = Expr(*b.right);
+        const bool subtract = b.op == BinaryOperator::Subtract;
+        if (leftDate && rightDate)
+            return Call(helpers::kDateDifference, left + ", " + right);
+        if (leftDate)
+            return Call(helpers::kDateAddDays, left + ", " + (subtract ? "- " + right : right));
+        if (rightDate)
+            return Call(helpers::kDateAddDays, right + ", " + left);
+        return "(" + left + (subtract ? " - " : " + ") + right + ")";
+    }
+
+    // x = ANY (..) is x IN (..), x <> ALL (..) is x NOT IN (..).
+    std::string QuantifiedText(const Binary& b) {
+        const bool any = b.quantifier == Binary::Quantifier::Any;
+        std::string values = b.right->kind == ExpressionKind::List ? List(As<tree::List>(*b.right).items)
+                                                                   : Query(*As<Subquery>(*b.right).query);
+        if (any && b.op == BinaryOperator::Equal)
+            return "(" + Expr(*b.left) + " IN (" + values + "))";
+        if (!any && b.op == BinaryOperator::NotEqual)
+            return "(" + Expr(*b.left) + " NOT IN (" + values + "))";
+        Raise(kOraUnimplemented);
+    }
+
+    std::string CallText(const tree::Call& call) {
+        const std::string& name = call.name.stored;
+        const ExpressionList& args = call.arguments;
+        if (call.sqliteName.empty()) {
+            if (name == "DECODE")
+                return DecodeText(call);
+            if (name == "NVL") {
+                const functions::FunctionEntry* entry = functions::FindFunction("NVL");
+                return Call(entry && !entry->lazy && !entry->sqliteName.empty() ? entry->sqliteName
+                                                                                : "ifnull",
+                            List(args));
+            }
+            if (name == "NVL2")
+                return "(CASE WHEN " + Expr(*args[0]) + " IS NOT NULL THEN " + Expr(*args[1]) + " ELSE " +
+                       Expr(*args[2]) + " END)";
+            if (name == "COALESCE") {
+                std::string text = "(CASE";
+                for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+                    const std::string value = Expr(*args[i]);
+                    text += " WHEN " + value + " IS NOT NULL THEN " + value;
+                }
+                return text + " ELSE " + Expr(*args.back()) + " END)";
+            }
+            if (name == "NULLIF")
+                return Call("nullif", List(args));
+            if (name == "TO_CHAR")
+                return Expr(*args[0]);
+        }
+        std::string arguments = call.star ? "*" : (call.distinct ? "DISTINCT " : "") + List(args);
+        std::string text = Call(call.sqliteName, arguments);
+        if (call.over) {
+            std::string window;
+            if (!call.over->partitionBy.empty())
+                window += "PARTITION BY " + List(call.over->partitionBy);
+            if (!call.over->orderBy.empty())
+                window +=
+                    (window.empty() ? "" : " ") + std::string("ORDER BY ") + OrderBy(call.over->orderBy);
+            text += " OVER (" + window + ")";
+        }
+        return text;
+    }
+
+    // DECODE(x, s1, r1, .., default): NULL matches NULL, and only the chosen result is computed.
+    std::string DecodeText(const tree::Call& call) {
+        const ExpressionList& args = call.arguments;
+        const std::string operand = Expr(*args[0]);
+        std::string text = "(CASE";
+        std::size_t i = 1;
+        for (; i + 1 < args.size(); i += 2)
+            text += " WHEN " + operand + " IS " + Expr(*args[i]) + " THEN " + Expr(*args[i + 1]);
+        if (i < args.size())
+            text += " ELSE " + Expr(*args[i]);
+        return text + " END)";
+    }
+
+    std::string CaseText(const Case& c) {
+        std::string text = "(CASE";
+        if (c.operand)
+            text += " " + Expr(*c.operand);
+        for (const Case::When& when : c.whens)
+            text += " WHEN " + Expr(*when.condition) + " THEN " + Expr(*when.result);
+        if (c.otherwise)
+            text += " ELSE " + Expr(*c.otherwise);
+        return text + " END)";
+    }
+
+    std::string CastText(const Cast& c) {
+        std::string operand = Expr(*c.operand);
+        if (c.target.kind == OracleColumnType::Kind::Number && c.target.scale)
+            return "OCIEMU$ROUND_TO_SCALE(" + operand + ", " + std::to_string(*c.target.scale) + ")";
+        return operand;
+    }
+
+    std::string TrimText(const Trim& t) {
+        if (!t.characters && t.side == Trim::Side::Both) {
+            const functions::FunctionEntry* entry = functions::FindFunction("TRIM");
+            return Call(entry && !entry->sqliteName.empty() ? entry->sqliteName : "TRIM", Expr(*t.operand));
+        }
+        const char* side = t.side == Trim::Side::Leading    ? "'L'"
+                           : t.side == Trim::Side::Trailing ? "'T'"
+                                                            : "'B'";
+        return Call(functions::kTrimFromFunction,
+                    std::string(side) + ", " + (t.characters ? Expr(*t.characters) : std::string("' '")) +
+                        ", " + Expr(*t.operand));
+    }
+
+    std::string OrderBy(const std::vector<OrderItem>& items) {
+        std::string text;
+        for (const OrderItem& item : items) {
+            text += text.empty() ? "" : ", ";
+            text += Expr(*item.expression);
+            if (item.descending)
+                text += " DESC";
+            // Oracle sorts NULLs as the largest values.
+            const bool nullsFirst = item.nulls == OrderItem::Nulls::Default
+                                        ? item.descending
+                                        : item.nulls == OrderItem::Nulls::First;
+            text += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+        }
+        return text;
+    }
+
+    // ---- queries ----
+
+    struct BlockInfo {
+        bool forUpdate = false;
+        bool noWait = false;
+        int hiddenColumns = 0;
+        std::string targetTable;
+    };
+
+    std::string Query(const tree::Query& q, BlockInfo* top = nullptr) {
+        std::string text;
+        if (!q.with.empty()) {
+            text = "WITH ";
+            for (std::size_t i = 0; i < q.with.size(); ++i) {
+                const CommonTableExpression& cte = q.with[i];
+                text += (i ? ", " : "") + QuoteIdentifier(SqliteName(cte.name.stored));
+                if (!cte.columns.empty()) {
+                    std::string columns;
+                    for (const Name& c : cte.columns)
+                        columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(SqliteName(c.stored));
+                    text += " (" + columns + ")";
+                }
+                text += " AS (" + Query(*cte.query) + ")";
+            }
+            text += " ";
+        }
+        std::string limit, offset;
+        RowLimit(q, limit, offset);
+        if (q.body->kind == QueryTerm::Kind::Block) {
+            bool limited = false;
+            return text + Block(*q.body->block, &q, top, limited);
+        }
+        if (q.body->kind == QueryTerm::Kind::Nested && q.orderBy.empty() && !q.limit)
+            return text + Query(*q.body->nested);
+        if (q.body->kind == QueryTerm::Kind::Nested)
+            text += "SELECT * FROM (" + Query(*q.body->nested) + ")";
+        else
+            text += Term(*q.body);
+        if (!q.orderBy.empty())
+            text += " ORDER BY " + OrderBy(q.orderBy);
+        return text + LimitText(limit, offset);
+    }
+
+    void RowLimit(const tree::Query& q, std::string& limit, std::string& offset) {
+        if (!q.limit)
+            return;
+        if (q.limit->percent || q.limit->withTies)
+            Raise(kOraUnimplemented);
+        if (q.limit->offset)
+            offset = Expr(*q.limit->offset);
+        if (q.limit->fetch)
+            limit = q.limit->count ? Expr(*q.limit->count) : std::string("1");
+    }
+
+    static std::string LimitText(const std::string& limit, const std::string& offset) {
+        std::string text;
+        if (!limit.empty())
+            text += " LIMIT " + limit;
+        else if (!offset.empty())
+            text += " LIMIT -1";
+        if (!offset.empty())
+            text += " OFFSET " + offset;
+        return text;
+    }
+
+    std::string Term(const QueryTerm& term) {
+        switch (term.kind) {
+        case QueryTerm::Kind::Block: {
+            bool limited = false;
+            std::string text = Block(*term.block, nullptr, nullptr, limited);
+            return limited ? "SELECT * FROM (" + text + ")" : text;
+        }
+        case QueryTerm::Kind::Nested:
+            return "SELECT * FROM (" + Query(*term.nested) + ")";
+        case QueryTerm::Kind::SetOperation:
+            break;
+        }
+        static const char* const operators[] = {" UNION ", " UNION ALL ", " INTERSECT ", " EXCEPT "};
+        return Term(*term.left) + operators[static_cast<int>(term.op)] + Term(*term.right);
+    }
+
+    struct RownumSplit {
+        std::vector<const Expression*> rest;
+        std::vector<std::string> limits;
+    };
+
+    // ROWNUM <= n, < n, = n, >= n, > n (or mirrored) with a number or a placeholder.
+    bool RownumLimit(const Expression& e, std::vector<std::string>& limits, bool& alwaysTrue) {
+        alwaysTrue = false;
+        if (e.kind != ExpressionKind::Binary)
+            return false;
+        const auto& b = As<Binary>(e);
+        if (b.quantifier != Binary::Quantifier::None)
+            return false;
+        const Expression* value = nullptr;
+        BinaryOperator op = b.op;
+        if (IsRownum(*b.left)) {
+            value = b.right.get();
+        } else if (IsRownum(*b.right)) {
+            value = b.left.get();
+            op = op == BinaryOperator::Less           ? BinaryOperator::Greater
+                 : op == BinaryOperator::Greater      ? BinaryOperator::Less
+                 : op == BinaryOperator::LessEqual    ? BinaryOperator::GreaterEqual
+                 : op == BinaryOperator::GreaterEqual ? BinaryOperator::LessEqual
+                                                      : op;
+        } else {
+            return false;
+        }
+        const bool number = value->kind == ExpressionKind::Literal &&
+                            As<Literal>(*value).literalKind == Literal::Kind::Number;
+        if (!number && value->kind != ExpressionKind::Bind)
+            return false;
+        if (op != BinaryOperator::LessEqual && op != BinaryOperator::Less && op != BinaryOperator::Equal &&
+            op != BinaryOperator::GreaterEqual && op != BinaryOperator::Greater)
+            return false;
+        if (!number) {
+            const std::string bound = "?" + std::to_string(As<Bind>(*value).number);
+            if (op == BinaryOperator::LessEqual)
+                limits.push_back("MAX(CAST(" + bound + " AS INTEGER), 0)");
+            else if (op == BinaryOperator::Less)
+                limits.push_back("MAX(CAST(" + bound + " AS INTEGER) - 1, 0)");
+            else if (op == BinaryOperator::Equal)
+                limits.push_back("(CASE WHEN " + bound + " = 1 THEN 1 ELSE 0 END)");
+            else
+                Raise(kOraUnimplemented);
+            return true;
+        }
+        const double n = std::strtod(As<Literal>(*value).text.c_str(), nullptr);
+        if (op == BinaryOperator::LessEqual)
+            limits.push_back(FormatCount(std::floor(n)));
+        else if (op == BinaryOperator::Less)
+            limits.push_back(FormatCount(std::ceil(n) - 1));
+        else if (op == BinaryOperator::Equal)
+            limits.push_back(n == 1 ? "1" : "0");
+        else if ((op == BinaryOperator::GreaterEqual && n <= 1) || (op == BinaryOperator::Greater && n < 1))
+            alwaysTrue = true;
+        else
+            limits.push_back("0");
+        return true;
+    }
+
+    // The WHERE condition's top-level AND terms, with the ROWNUM limits taken out.
+    RownumSplit SplitWhere(const Expression* where) {
+        RownumSplit split;
+        if (!where)
+            return split;
+        std::vector<const Expression*> terms;
+        Conjuncts(*where, terms);
+        for (const Expression* term : terms) {
+            bool alwaysTrue = false;
+            if (!RownumLimit(*term, split.limits, alwaysTrue))
+                split.rest.push_back(term);
+        }
+        return split;
+    }
+
+    std::string Conditions(const std::vector<const Expression*>& terms) {
+        std::string text;
+        for (const Expression* term : terms)
+            text += (text.empty() ? "" : " AND ") + Expr(*term);
+        return text;
+    }
+
+    static std::string CombinedLimit(const std::vector<std::string>& limits) {
+        if (limits.size() == 1)
+            return limits[0];
+        std::string text = "MIN(";
+        for (std::size_t k = 0; k < limits.size(); ++k)
+            text += (k ? ", " : "") + limits[k];
+        return text + ")";
+    }
+
+    std::string FromItemText(const FromItem& item) {
+        switch (item.kind) {
+        case FromItem::Kind::Table:
+            if (item.dual)
+                return "(SELECT 'X' AS \"DUMMY\") " + item.sqliteQualifier;
+            return item.alias ? item.sqliteTable + " " + item.sqliteQualifier : item.sqliteTable;
+        case FromItem::Kind::Subquery:
+            return "(" + Query(*item.subquery) + ")" + (item.alias ? " " + item.sqliteQualifier : "");
+        case FromItem::Kind::Join:
+            break;
+        }
+        static const char* const joins[] = {" JOIN ",
+                                            " LEFT JOIN ",
+                                            " RIGHT JOIN ",
+                                            " FULL JOIN ",
+                                            " CROSS JOIN ",
+                                            " NATURAL JOIN ",
+                                            " NATURAL LEFT JOIN ",
+                                            " NATURAL RIGHT JOIN ",
+                                            " NATURAL FULL JOIN "};
+        std::string right = FromItemText(*item.right);
+        if (item.right->kind == FromItem::Kind::Join)
+            right = "(" + right + ")";
+        std::string text = FromItemText(*item.left) + joins[static_cast<int>(item.join)] + right;
+        if (item.on)
+            text += " ON " + Expr(*item.on);
+        if (!item.usingColumns.empty()) {
+            std::string columns;
+            for (const Name& c : item.usingColumns)
+                columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(SqliteName(c.stored));
+            text += " USING (" + columns + ")";
+        }
+        return text;
+    }
+
+    static bool IsPlainTable(const FromItem& item) {
+        return item.kind == FromItem::Kind::Table && !item.dual;
+    }
+
+    // Oracle groups by a number as by any constant; SQLite would take it as a column position.
+    std::string GroupBy(const ExpressionList& list) {
+        std::string text;
+        for (const ExpressionPtr& e : list) {
+            text += text.empty() ? "" : ", ";
+            if (e->kind == ExpressionKind::Literal && As<Literal>(*e).literalKind == Literal::Kind::Number)
+                text += QuoteLiteral(As<Literal>(*e).text);
+            else
+                text += Expr(*e);
+        }
+        return text;
+    }
+
+    std::string SelectList(const QueryBlock& b) {
+        std::string text;
+        std::size_t column = 0, expanded = 0;
+        for (const SelectItem& item : b.items) {
+            if (item.kind == SelectItem::Kind::Expression) {
+                text += (text.empty() ? "" : ", ") + Expr(*item.expression) + " AS " +
+                        QuoteIdentifier(b.columns[column].sqliteName);
+                ++column;
+                continue;
+            }
+            // The columns * stands for follow one another in b.expanded and b.columns.
+            const std::size_t count = StarWidth(b, item, column);
+            for (std::size_t k = 0; k < count; ++k, ++column, ++expanded)
+                text += (text.empty() ? "" : ", ") + Expr(*b.expanded[expanded]) + " AS " +
+                        QuoteIdentifier(b.columns[column].sqliteName);
+        }
+        return text;
+    }
+
+    // How many columns the star item at `column` stands for: up to the next expression item.
+    static std::size_t StarWidth(const QueryBlock& b, const SelectItem& star, std::size_t column) {
+        std::size_t following = 0;
+        bool after = false;
+        for (const SelectItem& item : b.items) {
+            if (&item == &star) {
+                after = true;
+                continue;
+            }
+            if (!after)
+                continue;
+            following += item.kind == SelectItem::Kind::Expression ? 1 : 0;
+            if (item.kind != SelectItem::Kind::Expression)
+                return StarWidthByScan(b, star);
+        }
+        return b.columns.size() - column - following;
+    }
+
+    // Several stars in one list: each stands for the columns of the items it names.
+    static std::size_t StarWidthByScan(const QueryBlock& b, const SelectItem& star) {
+        std::size_t count = 0;
+        for (const ExpressionPtr& e : b.expanded) {
+            const auto& ref = As<ColumnRef>(*e);
+            if (star.kind == SelectItem::Kind::Star ||
+                (ref.parts.size() >= 2 &&
+                 ref.parts[ref.parts.size() - 2].stored == star.qualifier.back().stored))
+                ++count;
+        }
+        return count;
+    }
+
+    std::string Block(const QueryBlock& b, const tree::Query* owner, BlockInfo* top, bool& limited) {
+        const bool forUpdate = owner && owner->forUpdate;
+        const bool sorted = owner && (!owner->orderBy.empty() || owner->limit);
+        RownumSplit where = SplitWhere(b.where.get());
+
+        std::string saved = rownum_;
+        rownum_ = !b.distinct && !b.grouped ? "row_number() OVER ()" : "";
+        std::string list = SelectList(b);
+        rownum_.clear();
+
+        const bool single = b.from.size() == 1 && b.from[0]->kind != FromItem::Kind::Join;
+        if (forUpdate && top) {
+            top->forUpdate = true;
+            top->noWait = owner->forUpdate->wait == ForUpdate::Wait::NoWait;
+            for (const FromItemPtr& item : b.from)
+                if (IsPlainTable(*item) && top->targetTable.empty())
+                    top->targetTable = item->sqliteTable.substr(1, item->sqliteTable.size() - 2);
+            if (single && IsPlainTable(*b.from[0])) {
+                list += ", " + b.from[0]->sqliteQualifier + ".rowid";
+                top->hiddenColumns = 1;
+            }
+        }
+
+        std::string from;
+        for (const FromItemPtr& item : b.from)
+            from += (from.empty() ? "" : ", ") + FromItemText(*item);
+        std::string condition = Conditions(where.rest);
+        std::string rownumLimit;
+        if (!where.limits.empty()) {
+            const std::string limit = CombinedLimit(where.limits);
+            if (!b.distinct && !b.grouped && !sorted) {
+                rownumLimit = limit;
+            } else if (single && !forUpdate) {
+                // The limited rows form a derived table that keeps the item's name, so that
+                // qualified references still resolve. OFFSET 0 keeps SQLite from merging it
+                // into the sorted query, which would take the limit after sorting.
+                from = "(SELECT * FROM " + from + (condition.empty() ? "" : " WHERE " + condition) +
+                       " LIMIT " + limit + " OFFSET 0)" +
+                       (b.from[0]->sqliteQualifier.empty() ? "" : " " + b.from[0]->sqliteQualifier);
+                condition.clear();
+            } else {
+                condition = RowidLimit(b, from, condition, limit);
+            }
+        }
+        std::string text = std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + list + " FROM " + from;
+        if (!condition.empty())
+            text += " WHERE " + condition;
+        if (!b.groupBy.empty())
+            text += " GROUP BY " + GroupBy(b.groupBy);
+        if (b.having)
+            text += " HAVING " + Expr(*b.having);
+        rownum_ = saved;
+        std::string limit, offset;
+        if (owner) {
+            if (!owner->orderBy.empty())
+                text += " ORDER BY " + OrderBy(owner->orderBy);
+            RowLimit(*owner, limit, offset);
+        }
+        if (!rownumLimit.empty())
+            limit = rownumLimit;
+        limited = !limit.empty() || !offset.empty();
+        return text + LimitText(limit, offset);
+    }
+
+    // The rows that the limit lets through are chosen before grouping and sorting: the first
+    // `limit` rows that pass the condition, named by the rowids of the joined tables.
+    std::string RowidLimit(const QueryBlock& b, const std::string& from, const std::string& condition,
+                           const std::string& limit) {
+        std::string rowids;
+        for (const FromItemPtr& item : b.from) {
+            if (!IsPlainTable(*item))
+                Raise(kOraUnimplemented);
+            rowids += (rowids.empty() ? "" : ", ") + item->sqliteQualifier + ".rowid";
+        }
+        const std::string tuple = b.from.size() == 1 ? rowids : "(" + rowids + ")";
+        return tuple + " IN (SELECT " + rowids + " FROM " + from +
+               (condition.empty() ? "" : " WHERE " + condition) + " LIMIT " + limit + ")";
+    }
+
+    // ---- DML ----
+
+    static std::string Table(const DmlTarget& target, const std::string& sqliteTable) {
+        return QuoteIdentifier(sqliteTable) +
+               (target.alias ? " AS " + QuoteIdentifier(SqliteName(target.alias->stored)) : std::string());
+    }
+
+    // WHERE of UPDATE or DELETE; a ROWNUM limit picks the first rows that pass the rest.
+    std::string DmlCondition(const Expression* where, const DmlTarget& target,
+                             const std::string& sqliteTable) {
+        RownumSplit split = SplitWhere(where);
+        std::string text = Conditions(split.rest);
+        if (split.limits.empty())
+            return text;
+        const std::string rowid = target.alias ? QuoteIdentifier(SqliteName(target.alias->stored)) + ".rowid"
+                                               : std::string("rowid");
+        return rowid + " IN (SELECT " + rowid + " FROM " + Table(target, sqliteTable) +
+               (text.empty() ? "" : " WHERE " + text) + " LIMIT " + CombinedLimit(split.limits) + ")";
+    }
+
+    void Returning(const std::optional<tree::Returning>& returning, std::string& sql, Translation& out) {
+        if (!returning)
+            return;
+        for (const ExpressionPtr& e : returning->expressions)
+            out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
+        for (const OutBind& bind : returning->into)
+            out.returningInto.push_back(bind.name);
+        sql += " RETURNING rowid";
+    }
+
+    void Insert(const tree::Insert& insert, Translation& out) {
+        const std::string table = SqliteName(insert.target.table.object.stored);
+        std::string sql = "INSERT INTO " + QuoteIdentifier(table);
+        if (insert.target.alias)
+            sql += " AS " + QuoteIdentifier(SqliteName(insert.target.alias->stored));
+        if (insert.query) {
+            if (!insert.columns.empty())
+                sql += " (" + Names(insert.columns) + ")";
+            sql += " " + Query(*insert.query);
+        } else {
+            // DEFAULT leaves the column out: SQLite writes its default.
+            std::string columns, values;
+            for (std::size_t i = 0; i < insert.values.size(); ++i) {
+                if (!insert.values[i])
+                    continue;
+                if (!insert.columns.empty())
+                    columns +=
+                        (columns.empty() ? "" : ", ") + QuoteIdentifier(SqliteName(insert.columns[i].stored));
+                values += (values.empty() ? "" : ", ") + Expr(*insert.values[i]);
+            }
+            if (values.empty())
+                sql += " DEFAULT VALUES";
+            else
+                sql += (insert.columns.empty() ? "" : " (" + columns + ")") + " VALUES (" + values + ")";
+        }
+        out.statementType = OCI_STMT_INSERT;
+        out.targetTable = table;
+        Returning(insert.returning, sql, out);
+        out.sqlite.push_back(std::move(sql));
+    }
+
+    static std::string Names(const std::vector<Name>& names) {
+        std::string text;
+        for (const Name& n : names)
+            text += (text.empty() ? "" : ", ") + QuoteIdentifier(SqliteName(n.stored));
+        return text;
+    }
+
+    void Update(const tree::Update& update, Translation& out) {
+        const std::string table = SqliteName(update.target.table.object.stored);
+        std::string sql = "UPDATE " + Table(update.target, table) + " SET ";
+        for (std::size_t i = 0; i < update.assignments.size(); ++i) {
+            const Assignment& a = update.assignments[i];
+            sql += i ? ", " : "";
+            if (a.columns.size() > 1)
+                sql += "(" + Names(a.columns) + ") = " + Expr(*a.value);
+            else
+                sql += QuoteIdentifier(SqliteName(a.columns[0].stored)) + " = " +
+                       (a.value ? Expr(*a.value) : a.defaultSql);
+        }
+        if (update.where)
+            sql += " WHERE " + DmlCondition(update.where.get(), update.target, table);
+        out.statementType = OCI_STMT_UPDATE;
+        out.targetTable = table;
+        Returning(update.returning, sql, out);
+        out.sqlite.push_back(std::move(sql));
+    }
+
+    void Delete(const tree::Delete& del, Translation& out) {
+        const std::string table = SqliteName(del.target.table.object.stored);
+        std::string sql = "DELETE FROM " + Table(del.target, table);
+        if (del.where)
+            sql += " WHERE " + DmlCondition(del.where.get(), del.target, table);
+        out.statementType = OCI_STMT_DELETE;
+        out.targetTable = table;
+        Returning(del.returning, sql, out);
+        out.sqlite.push_back(std::move(sql));
+    }
+
+private:
+    std::string rownum_; // what ROWNUM stands for where it is not a limit; empty: refused
+};
+
+void DescribeSelectList(const tree::Query& q, Translation& out) {
+    for (const ResultColumn& column : q.columns) {
+        SelectColumn c;
+        c.name = column.name;
+        if (column.type.known()) {
+            c.typeKnown = true;
+            DescribeColumnType(column.type.value, c.type);
+        } else if (column.type.cls == ExpressionType::Class::Null) {
+            OracleColumnType t;
+            t.kind = OracleColumnType::Kind::Varchar2;
+            c.typeKnown = true;
+            DescribeColumnType(t, c.type);
+        }
+        out.selectList.push_back(std::move(c));
+    }
+}
+
+} // namespace
+
+void EmitStatement(const tree::Statement& statement, Translation& out) {
+    Emitter emitter;
+    switch (statement.kind) {
+    case tree::Statement::Kind::Query: {
+        Emitter::BlockInfo info;
+        out.sqlite.push_back(emitter.Query(*statement.query, &info));
+        out.statementType = OCI_STMT_SELECT;
+        out.isQuery = true;
+        out.forUpdate = info.forUpdate;
+        out.noWait = info.noWait;
+        out.hiddenTrailingColumns = info.hiddenColumns;
+        out.targetTable = info.targetTable;
+        DescribeSelectList(*statement.query, out);
+        break;
+    }
+    case tree::Statement::Kind::Insert:
+        emitter.Insert(*statement.insert, out);
+        break;
+    case tree::Statement::Kind::Update:
+        emitter.Update(*statement.update, out);
+        break;
+    case tree::Statement::Kind::Delete:
+        emitter.Delete(*statement.del, out);
+        break;
+    case tree::Statement::Kind::Ddl:
+        EmitDdl(*statement.ddl, out);
+        break;
+    }
+    out.parameters = statement.parameters;
+}
+
+std::string EmitQuery(const tree::Query& query) {
+    return Emitter().Query(query);
+}
+
+std::string EmitExpression(const tree::Expression& expression) {
+    return Emitter().Expr(expression);
+}
+
+} // namespace ociemu::sql::emit
