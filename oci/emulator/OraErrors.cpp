@@ -84,6 +84,7 @@ constexpr OraMessage kMessages[] = {
     {1428, "argument '%s' is out of range"},
     {1430, "column being added already exists in table"},
     {1438, "value larger than specified precision allowed for this column"},
+    {1452, "cannot CREATE UNIQUE INDEX; duplicate keys found"},
     {1455, "converting column overflows integer datatype"},
     {1476, "divisor is equal to zero"},
     {1480, "trailing null missing from STR bind value"},

@@ -114,6 +114,8 @@ OraError FromMessage(sqlite3* db, int extended, const std::string& message, cons
     switch (extended) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
+        if (statementType == OCI_STMT_CREATE || statementType == OCI_STMT_ALTER)
+            return Ora(1452); // CREATE UNIQUE INDEX or ADD CONSTRAINT over rows that repeat a key
         return Ora(1, {schema, UniqueIndexName(db, After(message, "UNIQUE constraint failed: "))});
     case SQLITE_CONSTRAINT_NOTNULL: {
         std::string column = After(message, "NOT NULL constraint failed: ");
