@@ -45,6 +45,9 @@ TEST(OracleCases, Functions) {
              "SELECT DECODE(COMMISSION_PCT, NULL, 'none', 'some') FROM EMPLOYEES WHERE EMPLOYEE_ID = 100",
              Gives({{"none"}})},
             {kDecode, "SELECT DECODE('a', 'a', 1, 2) + 1 FROM DUAL", Gives({{"2"}})},
+            // The result takes the type of the first result.
+            {kDecode, "SELECT DECODE(2, 1, 1, 'x') FROM DUAL", Fails(1722)},
+            {kDecode, "SELECT DECODE(2, 1, 'a', 2) FROM DUAL", Gives({{"2"}})},
             // CASE: the first WHEN that is true gives the result, no later one is evaluated.
             {kCase, "SELECT CASE WHEN 1 = 1 THEN 'one' ELSE TO_CHAR(1/0) END FROM DUAL", Gives({{"one"}})},
             {kCase, "SELECT CASE 2 WHEN 1 THEN 'one' WHEN 2 THEN 'two' ELSE 'many' END FROM DUAL",
@@ -73,6 +76,9 @@ TEST(OracleCases, Functions) {
              "EMPLOYEE_ID IN (145, 200) ORDER BY EMPLOYEE_ID",
              Gives({{"Russell", ".4"}, {"Whalen", "Not Applicable"}})},
             {kNvl, "SELECT NVL(COMMISSION_PCT, 0) FROM EMPLOYEES WHERE EMPLOYEE_ID = 100", Gives({{"0"}})},
+            // NVL converts its second argument to the type of the first.
+            {kNvl, "SELECT NVL(COMMISSION_PCT, 'none') FROM EMPLOYEES WHERE EMPLOYEE_ID = 100", Fails(1722)},
+            {kNvl, "SELECT NVL(LAST_NAME, 0) FROM EMPLOYEES WHERE EMPLOYEE_ID = 100", Gives({{"King"}})},
             {kNvl2,
              "SELECT LAST_NAME, SALARY, NVL2(COMMISSION_PCT, SALARY + (SALARY * COMMISSION_PCT), SALARY) "
              "FROM "

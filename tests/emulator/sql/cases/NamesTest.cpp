@@ -83,6 +83,42 @@ TEST(OracleCases, ReservedWords) {
     RunTable("reserved words", {}, ReservedWordCases());
 }
 
+// Unquoted names are stored upper-case; quoted names exactly as written; names may hold $, # and _.
+TEST(OracleCases, NameForms) {
+    const char* const kDescribeNames = "sqlrf/SELECT.html (c_alias); lnoci Describing Select-List Items";
+    RunTable(
+        "name forms", {"CREATE TABLE T (ID NUMBER, LAST_NAME VARCHAR2(10))", "INSERT INTO T VALUES (1, 'x')"},
+        {
+            {kQuoted,
+             "SELECT * FROM \"Mixed\"",
+             Gives({{"1"}}),
+             {"CREATE TABLE \"Mixed\" (A NUMBER)", "INSERT INTO \"Mixed\" VALUES (1)"}},
+            {kQuoted, "SELECT * FROM MIXED", Fails(942), {"CREATE TABLE \"Mixed\" (A NUMBER)"}},
+            {kQuoted, "SELECT * FROM \"t\"", Fails(942)},
+            {kQuoted, "SELECT * FROM \"T\"", Gives({{"1", "x"}})},
+            {kQuoted, "SELECT \"id\" FROM T", Fails(904)},
+            {kQuoted, "SELECT \"ID\", id, Id FROM t", Gives({{"1", "1", "1"}})},
+            {kQuoted,
+             "SELECT \"a b\" FROM \"Odd Table\"",
+             Gives({{"2"}}),
+             {"CREATE TABLE \"Odd Table\" (\"a b\" NUMBER)", "INSERT INTO \"Odd Table\" VALUES (2)"}},
+            {kNaming,
+             "SELECT A#, B$, C_1 FROM T$1",
+             Gives({{"1", "2", "3"}}),
+             {"CREATE TABLE T$1 (A# NUMBER, B$ NUMBER, C_1 NUMBER)", "INSERT INTO T$1 VALUES (1, 2, 3)"}},
+            {kNaming, "CREATE TABLE 1T (A NUMBER)", Fails(903)},
+            {kNaming, "CREATE TABLE T2 (1A NUMBER)", Fails(904)},
+            {kNaming, "CREATE TABLE _T (A NUMBER)", Fails(911)},
+            {kDescribeNames, "SELECT ID, LAST_NAME AS \"Name\", LAST_NAME nick, T.ID tid FROM T",
+             Gives({{"1", "x", "x", "1"}}).Naming({"ID", "Name", "NICK", "TID"})},
+            {kDescribeNames, "SELECT t.last_name FROM t", Gives({{"x"}}).Naming({"LAST_NAME"})},
+            {kDescribeNames,
+             "SELECT \"Mixed\".A FROM \"Mixed\"",
+             Gives({}).Naming({"A"}),
+             {"CREATE TABLE \"Mixed\" (A NUMBER)"}},
+        });
+}
+
 TEST(OracleCases, KeywordsAsNames) {
     RunTable("keywords as names", {}, KeywordCases());
 }
