@@ -1,6 +1,6 @@
 #include "OracleCases.h"
 
-#include "../../OciTestSupport.h"
+#include "OciTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 namespace oraclecases {
 namespace {
