@@ -59,6 +59,11 @@ TEST(OracleCases, ExpressionsAndOperators) {
             {kArithmetic,
              "SELECT SALARY / (COMMISSION_PCT - COMMISSION_PCT) FROM EMPLOYEES WHERE EMPLOYEE_ID = 100",
              Gives({{nullptr}})},
+            {kArithmetic, "SELECT .5 + .5, 1 / 8, -5 / 0.5, 100 * 1.1 FROM DUAL",
+             Gives({{"1", ".125", "-10", "110"}})},
+            {kNumericLiterals, "SELECT 1e3, 1.5E2, 0.0 FROM DUAL", Gives({{"1000", "150", "0"}})},
+            {kConcat, "SELECT 'a' || 1.0, 3 || -1 FROM DUAL", Gives({{"a1", "3-1"}})},
+            {kConcat, "SELECT 'x' || (DATE '2001-01-01' + 1) FROM DUAL", Gives({{"x02-JAN-01"}})},
             // Numbers as text: no leading zero before the decimal point, no trailing zeros.
             {kNumericLiterals, "SELECT 1.50 FROM DUAL", Gives({{"1.5"}})},
             {kNumericLiterals, "SELECT -0.5 FROM DUAL", Gives({{"-.5"}})},

@@ -243,6 +243,25 @@ TEST(OracleCases, Queries) {
              {"CREATE TABLE T (V VARCHAR2(1))", "INSERT INTO T VALUES ('b')", "INSERT INTO T VALUES ('a')",
               "INSERT INTO T VALUES ('B')", "INSERT INTO T VALUES ('A')"}},
             {kForUpdate, "SELECT 1 FROM DUAL UNION SELECT 2 FROM DUAL FOR UPDATE", Fails(1786)},
+            {kSelect, "SELECT * FROM (SELECT 1 A FROM DUAL) X, (SELECT 2 B FROM DUAL) Y",
+             Gives({{"1", "2"}})},
+            {kWith, "WITH T (A, B) AS (SELECT 1, 2 FROM DUAL) SELECT A + B FROM T", Gives({{"3"}})},
+            {kSetOps, "SELECT NULL FROM DUAL UNION SELECT 1 FROM DUAL", GivesInAnyOrder({{"1"}, {nullptr}})},
+            {kSetOps, "(SELECT 1 FROM DUAL UNION SELECT 2 FROM DUAL) MINUS SELECT 2 FROM DUAL",
+             Gives({{"1"}})},
+            {kSetOps, "SELECT 1 FROM DUAL INTERSECT SELECT 1 FROM DUAL MINUS SELECT 1 FROM DUAL", Gives({})},
+            {kSubqueries,
+             "SELECT COUNT(*) FROM EMPLOYEES E1 WHERE SALARY > (SELECT AVG(SALARY) FROM EMPLOYEES E2 WHERE "
+             "E2.JOB_ID = E1.JOB_ID)",
+             Gives({{"1"}})},
+            {kSubqueries,
+             "SELECT LAST_NAME FROM EMPLOYEES E WHERE EXISTS (SELECT 1 FROM DEPARTMENTS D WHERE "
+             "D.DEPARTMENT_ID "
+             "= E.DEPARTMENT_ID AND EXISTS (SELECT 1 FROM EMPLOYEES M WHERE M.EMPLOYEE_ID = D.MANAGER_ID AND "
+             "M.SALARY > E.SALARY)) ORDER BY 1",
+             Gives({{"De Haan"}, {"Ernst"}, {"Kochhar"}})},
+            {kSelect, "SELECT COUNT(*) FROM (SELECT DISTINCT JOB_ID, DEPARTMENT_ID FROM EMPLOYEES)",
+             Gives({{"7"}})},
             // ORDER BY: NULLs sort as the highest value (last ascending, first descending) unless
             // NULLS FIRST / LAST says otherwise; by position, alias or expression.
             {kOrderBy,
@@ -312,6 +331,14 @@ TEST(OracleCases, Queries) {
             {kRowLimiting,
              "SELECT LAST_NAME FROM EMPLOYEES ORDER BY SALARY DESC FETCH FIRST 2 ROWS WITH TIES",
              GivesInAnyOrder({{"King"}, {"Kochhar"}, {"De Haan"}})},
+            {kRowLimiting, "SELECT EMPLOYEE_ID FROM EMPLOYEES ORDER BY EMPLOYEE_ID FETCH FIRST 0 ROWS ONLY",
+             Gives({})},
+            {kRowLimiting,
+             "SELECT EMPLOYEE_ID FROM EMPLOYEES ORDER BY EMPLOYEE_ID OFFSET -5 ROWS FETCH FIRST 2 ROWS ONLY",
+             Gives({{"100"}, {"101"}})},
+            {kRowLimiting, "SELECT EMPLOYEE_ID FROM EMPLOYEES ORDER BY EMPLOYEE_ID FETCH FIRST 2.5 ROWS ONLY",
+             Gives({{"100"}, {"101"}})},
+            {kRownum, "SELECT ROWNUM FROM EMPLOYEES WHERE ROWNUM <= 3", Gives({{"1"}, {"2"}, {"3"}})},
             // FOR UPDATE locks the selected rows; not with DISTINCT or GROUP BY.
             {kForUpdate, "SELECT LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 100 FOR UPDATE",
              Gives({{"King"}})},
