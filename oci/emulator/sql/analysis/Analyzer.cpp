@@ -312,6 +312,8 @@ private:
                 }
                 Value(item.expression, scope);
                 RefuseLob(item.expression->type);
+                if (b.distinct && !IsSelected(*item.expression, b))
+                    Raise(kOraNotSelected);
             }
             aggregates = aggregates || scope.sawAggregate;
             scope.aliases = nullptr;
@@ -321,6 +323,40 @@ private:
             CheckGrouping(b, orderBy);
         blockScopes_.push_back(std::make_unique<Scope>(std::move(scope)));
         lastBlockScope_ = blockScopes_.back().get();
+    }
+
+    // After DISTINCT, ORDER BY names only what the select list holds: an alias, one of its
+    // expressions, or an expression of those.
+    static bool IsSelected(const Expression& e, const QueryBlock& b) {
+        for (const SelectItem& item : b.items)
+            if (item.kind == SelectItem::Kind::Expression && SameExpression(e, *item.expression))
+                return true;
+        for (const ExpressionPtr& column : b.expanded)
+            if (SameExpression(e, *column))
+                return true;
+        if (e.kind == ExpressionKind::ColumnRef)
+            return As<ColumnRef>(e).depth > 0 || IsSelectAlias(As<ColumnRef>(e));
+        ExpressionList none;
+        return e.kind != ExpressionKind::ColumnRef && IsGrouped(e, none) && !ContainsColumn(e, b);
+    }
+
+    // Whether a column of the block's own tables appears in e outside the select list's expressions.
+    static bool ContainsColumn(const Expression& e, const QueryBlock& b) {
+        switch (e.kind) {
+        case ExpressionKind::ColumnRef:
+            return !IsSelected(e, b);
+        case ExpressionKind::Unary:
+            return ContainsColumn(*As<Unary>(e).operand, b);
+        case ExpressionKind::Binary:
+            return ContainsColumn(*As<Binary>(e).left, b) || ContainsColumn(*As<Binary>(e).right, b);
+        case ExpressionKind::Call:
+            for (const ExpressionPtr& a : As<Call>(e).arguments)
+                if (ContainsColumn(*a, b))
+                    return true;
+            return false;
+        default:
+            return false;
+        }
     }
 
     // In a grouped block every column outside an aggregate stands inside a GROUP BY expression.
