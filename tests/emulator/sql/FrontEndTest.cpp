@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"SELECT ENAME FROM EMP ORDER BY SAL DESC OFFSET 1 ROWS FETCH NEXT 2 ROWS ONLY",
                  {{"ALLEN"}, {"WARD"}},
                  "SELECT: row_limiting_clause"},
+        RowsCase{
+            "SELECT ENAME FROM (SELECT ENAME FROM EMP ORDER BY DEPTNO DESC FETCH FIRST 1 ROWS WITH TIES) "
+            "ORDER BY ENAME",
+            {{"ALLEN"}, {"WARD"}},
+            "SELECT: row_limiting_clause"},
+        RowsCase{"SELECT ENAME FROM EMP ORDER BY 1 FETCH FIRST 50 PERCENT ROWS ONLY",
+                 {{"ALLEN"}, {"KING"}},
+                 "SELECT: row_limiting_clause"},
         // NULLs sort as the largest values.
         RowsCase{"SELECT COMM FROM EMP ORDER BY COMM", {{"300"}, {"500"}, {nullptr}, {nullptr}}, "ORDER BY"},
         RowsCase{"SELECT COMM FROM EMP ORDER BY COMM DESC NULLS LAST",
@@ -219,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT ENAME FROM EMP WHERE EMPNO = 'x'", 1722, "invalid number"},
         ErrorCase{"SELECT 'abc' + 1 FROM DUAL", 1722, "invalid number"},
         // Text for a DATE is read in the session's default format, DD-MON-RR.
-        ErrorCase{"SELECT ENAME FROM EMP WHERE HIREDATE = '1981-11-17'", 1861, "literal does not match format string"},
+        ErrorCase{"SELECT ENAME FROM EMP WHERE HIREDATE = '1981-11-17'", 1861,
+                  "literal does not match format string"},
         // LOBs are never compared, sorted, grouped or made distinct.
         ErrorCase{"DELETE FROM M WHERE C = EMPTY_CLOB()", 932, "inconsistent datatypes: expected - got CLOB"},
         ErrorCase{"SELECT K FROM M WHERE B = B", 932, "inconsistent datatypes: expected - got BLOB"},

@@ -437,12 +437,12 @@ public:
             }
             text += " ";
         }
-        std::string limit, offset;
-        RowLimit(q, limit, offset);
         if (q.body->kind == QueryTerm::Kind::Block) {
             bool limited = false;
             return text + Block(*q.body->block, &q, top, limited);
         }
+        std::string limit, offset;
+        RowLimit(q, limit, offset);
         if (q.body->kind == QueryTerm::Kind::Nested && q.orderBy.empty() && !q.limit)
             return text + Query(*q.body->nested);
         if (q.body->kind == QueryTerm::Kind::Nested)
@@ -739,6 +739,10 @@ public:
         if (b.having)
             text += " HAVING " + Expr(*b.having);
         rownum_ = saved;
+        if (owner && owner->limit && (owner->limit->percent || owner->limit->withTies)) {
+            limited = true;
+            return RankedLimit(b, *owner, text);
+        }
         std::string limit, offset;
         if (owner) {
             if (!owner->orderBy.empty())
@@ -749,6 +753,68 @@ public:
             limit = rownumLimit;
         limited = !limit.empty() || !offset.empty();
         return text + LimitText(limit, offset);
+    }
+
+    // ORDER BY inside a window sees no select-list positions or aliases: they become the
+    // expressions they name.
+    std::string WindowOrder(const std::vector<OrderItem>& items, const QueryBlock& b) {
+        std::vector<const Expression*> selected;
+        std::size_t expanded = 0;
+        for (const SelectItem& item : b.items) {
+            if (item.kind == SelectItem::Kind::Expression) {
+                selected.push_back(item.expression.get());
+                continue;
+            }
+            for (std::size_t k = StarWidth(b, item, selected.size()); k > 0; --k)
+                selected.push_back(b.expanded[expanded++].get());
+        }
+        std::string text;
+        for (const OrderItem& item : items) {
+            const Expression* e = item.expression.get();
+            if (e->kind == ExpressionKind::Literal && As<Literal>(*e).literalKind == Literal::Kind::Number) {
+                e = selected[static_cast<std::size_t>(std::stod(As<Literal>(*e).text)) - 1];
+            } else if (e->kind == ExpressionKind::ColumnRef && As<ColumnRef>(*e).sqliteQualifier.empty()) {
+                for (std::size_t k = 0; k < b.columns.size(); ++k)
+                    if (QuoteIdentifier(b.columns[k].sqliteName) == As<ColumnRef>(*e).sqliteColumn)
+                        e = selected[k];
+            }
+            const bool nullsFirst = item.nulls == OrderItem::Nulls::Default
+                                        ? item.descending
+                                        : item.nulls == OrderItem::Nulls::First;
+            text += (text.empty() ? "" : ", ") + Expr(*e) + (item.descending ? " DESC" : "") +
+                    (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+        }
+        return text;
+    }
+
+    // FETCH .. PERCENT and WITH TIES: the block numbers its sorted rows (row_number, rank and the
+    // count of all rows) and an outer query keeps those the clause lets through, in their order.
+    // A row of the same rank as the last one counted is a tie of it.
+    std::string RankedLimit(const QueryBlock& b, const tree::Query& owner, const std::string& block) {
+        if (b.distinct)
+            Raise(kOraUnimplemented);
+        const tree::RowLimit& l = *owner.limit;
+        const std::string order =
+            owner.orderBy.empty() ? std::string() : "ORDER BY " + WindowOrder(owner.orderBy, b);
+        const std::string count = "ifnull(CAST(" + (l.count ? Expr(*l.count) : std::string("1")) + " AS " +
+                                  (l.percent ? "REAL" : "INTEGER") + "), 0)";
+        const std::string offset =
+            l.offset ? "max(ifnull(CAST(" + Expr(*l.offset) + " AS INTEGER), 0), 0)" : "0";
+        // ceil(p percent of the rows), written without SQLite's optional math functions
+        const std::string share = "(" + count + " * \"OCIEMU$C\" / 100.0)";
+        const std::string rows =
+            l.percent ? "(CAST(" + share + " AS INTEGER) + (" + share + " > CAST(" + share + " AS INTEGER)))"
+                      : count;
+        const std::string position = l.withTies ? "\"OCIEMU$R\"" : "\"OCIEMU$N\"";
+        std::string columns;
+        for (const ResultColumn& c : b.columns)
+            columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(c.sqliteName);
+        const std::string from = block.substr(0, block.find(" FROM "));
+        const std::string numbered =
+            from + ", row_number() OVER (" + order + ") AS \"OCIEMU$N\", rank() OVER (" + order +
+            ") AS \"OCIEMU$R\", count(*) OVER () AS \"OCIEMU$C\"" + block.substr(from.size());
+        return "SELECT " + columns + " FROM (" + numbered + ") WHERE \"OCIEMU$N\" > " + offset + " AND " +
+               position + " <= " + offset + " + " + rows + " ORDER BY \"OCIEMU$N\"";
     }
 
     // The rows that the limit lets through are chosen before grouping and sorting: the first
