@@ -22,6 +22,7 @@ enum FrontEndCode : int {
     kOraTooManyArguments = 939,
     kOraNestedGroupFunction = 978,
     kOraNotGroupByExpression = 979,
+    kOraOuterJoinTwoTables = 1468,
     kOraStringLiteralTooLong = 1704,
     kOraIllegalEscapeFollower = 1424,
     kOraEscapeLength = 1425,
@@ -32,6 +33,7 @@ enum FrontEndCode : int {
     kOraNotSelected = 1791,
     kOraExtractSource = 30076,
     kOraUsingQualifier = 25154,
+    kOraOuterJoinWithAnsi = 25156,
     kOraWithColumnCount = 32038,
 };
 
