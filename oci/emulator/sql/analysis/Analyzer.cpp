@@ -816,11 +816,17 @@ private:
             Returning(*del.returning, t.scope);
     }
 
-    void Returning(tree::Returning& returning, Scope& scope) {
+    // RETURNING sees the changed table alone, whose columns SQLite names there unqualified.
+    void Returning(tree::Returning& returning, const Scope& scope) {
+        Scope unqualified = scope;
+        for (Source& source : unqualified.sources)
+            source.sqliteQualifier.clear();
         for (ExpressionPtr& e : returning.expressions) {
-            if (e->kind != ExpressionKind::ColumnRef)
-                Raise(kOraUnimplemented); // expressions other than the table's columns
-            Value(e, scope);
+            Value(e, unqualified);
+            if (e->type.is(Kind::Blob) || e->type.is(Kind::Clob)) {
+                if (e->kind != ExpressionKind::ColumnRef)
+                    Raise(kOraUnimplemented); // a LOB that is no column of the table has no locator
+            }
         }
     }
 

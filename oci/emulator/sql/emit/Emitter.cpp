@@ -949,6 +949,17 @@ public:
                (text.empty() ? "" : " WHERE " + text) + " LIMIT " + CombinedLimit(split.limits) + ")";
     }
 
+    // A value of RETURNING as the row keeps it: a NUMBER(p,s) column rounded to its scale.
+    static std::string ReturnedValue(const Expression& e) {
+        Emitter emitter;
+        std::string text = emitter.Expr(e);
+        const OracleColumnType& t = e.type.value;
+        if (e.kind == ExpressionKind::ColumnRef && e.type.is(OracleColumnType::Kind::Number) &&
+            (t.precision || t.scale))
+            text = "OCIEMU$ROUND_TO_SCALE(" + text + ", " + std::to_string(t.scale.value_or(0)) + ")";
+        return text;
+    }
+
     // The changed table and the RETURNING list go to the OCI layer, which reads the returned
     // columns of the rows whose rowids the statement hands back.
     static void Finish(unsigned short statementType, const std::string& table,
@@ -956,11 +967,20 @@ public:
         out.statementType = statementType;
         out.targetTable = table;
         if (returning) {
-            for (const ExpressionPtr& e : returning->expressions)
-                out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
             for (const OutBind& bind : returning->into)
                 out.returningInto.push_back(bind.name);
             sql += " RETURNING rowid";
+            const bool columnsOnly =
+                std::all_of(returning->expressions.begin(), returning->expressions.end(),
+                            [](const ExpressionPtr& e) { return e->kind == ExpressionKind::ColumnRef; });
+            for (const ExpressionPtr& e : returning->expressions) {
+                const bool column = e->kind == ExpressionKind::ColumnRef;
+                out.returningColumns.push_back(column ? SqliteName(As<ColumnRef>(*e).column().stored) : "");
+                // Columns alone are read by the OCI layer (with their rounding to the column's scale);
+                // expressions are computed here, on the row as the statement leaves it.
+                if (!columnsOnly)
+                    sql += ", " + ReturnedValue(*e);
+            }
         }
         out.sqlite.push_back(std::move(sql));
     }
