@@ -659,7 +659,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"1"}}));
 
 // Oracle's temporary tables: rows of a session are private; ON COMMIT DELETE ROWS (the default)
-// is refused as not implemented.
+// empties them at each commit.
 INSTANTIATE_TEST_SUITE_P(
     TemporaryTables, DdlStatement,
     testing::Values(
@@ -677,11 +677,26 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 "SELECT A FROM T",
                 {"2"}},
-        DdlCase{"ORA-03001: unimplemented feature", {}, "CREATE GLOBAL TEMPORARY TABLE T (A NUMBER)", 3001},
-        DdlCase{"ORA-03001: unimplemented feature",
-                {},
-                "CREATE GLOBAL TEMPORARY TABLE T (A NUMBER) ON COMMIT DELETE ROWS",
-                3001}));
+        DdlCase{
+            kCreateTable, // ON COMMIT DELETE ROWS: the rows last until the transaction ends
+            {"CREATE GLOBAL TEMPORARY TABLE T (A NUMBER) ON COMMIT DELETE ROWS", "INSERT INTO T VALUES (1)"},
+            "INSERT INTO T VALUES (2)",
+            0,
+            "SELECT COUNT(*) FROM T",
+            {"2"}},
+        DdlCase{kCreateTable, // ... and go at its commit; it is Oracle's default
+                {"CREATE GLOBAL TEMPORARY TABLE T (A NUMBER)", "INSERT INTO T VALUES (1)"},
+                "COMMIT",
+                0,
+                "SELECT COUNT(*) FROM T",
+                {"0"}},
+        DdlCase{
+            kCreateTable, // a definition statement commits
+            {"CREATE GLOBAL TEMPORARY TABLE T (A NUMBER) ON COMMIT DELETE ROWS", "INSERT INTO T VALUES (1)"},
+            "CREATE TABLE U (B NUMBER)",
+            0,
+            "SELECT COUNT(*) FROM T",
+            {"0"}}));
 
 } // namespace
 

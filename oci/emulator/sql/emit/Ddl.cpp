@@ -4,6 +4,7 @@
 #include "Ddl.h"
 
 #include "../SqlNames.h"
+#include "../TemporaryTables.h"
 #include "DdlParts.h"
 #include "Emitter.h"
 
@@ -67,7 +68,8 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
                     column.notNull = true;
 
     std::string sql = std::string(create.temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ") +
-                      QuoteIdentifier(table) + " (";
+                      QuoteIdentifier(table) +
+                      (create.deleteRowsAtCommit ? " " + std::string(kDeleteRowsMark) : std::string()) + " (";
     for (size_t k = 0; k < columns.size(); ++k)
         sql += (k ? ", " : "") + ColumnDefinitionSql(columns[k], table);
     for (const tree::KeyConstraint& key : create.elements.keys) {

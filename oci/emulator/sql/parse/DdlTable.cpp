@@ -149,15 +149,15 @@ void SkipLobStorage(Cursor& cursor, std::vector<tree::Name>& lobColumns) {
         SkipBracketed(cursor);
 }
 
-// ON COMMIT PRESERVE ROWS: the only kind of temporary table the emulator keeps.
-bool ParseOnCommit(Cursor& cursor) {
+// ON COMMIT PRESERVE ROWS | ON COMMIT DELETE ROWS: whether the rows go at each commit.
+bool ParseOnCommit(Cursor& cursor, bool& deleteRows) {
     if (!(cursor.IsWord("ON") && cursor.IsWord("COMMIT", 1)))
         return false;
     cursor.Take();
     cursor.Take();
-    if (cursor.IsWord("DELETE") && cursor.IsWord("ROWS", 1))
-        Raise(kOraUnimplemented);
-    cursor.ExpectWord("PRESERVE", kOraInvalidOption);
+    deleteRows = cursor.AcceptWord("DELETE");
+    if (!deleteRows)
+        cursor.ExpectWord("PRESERVE", kOraInvalidOption);
     cursor.ExpectWord("ROWS", kOraInvalidOption);
     return true;
 }
@@ -234,15 +234,12 @@ std::unique_ptr<tree::DdlStatement> ParseCreateTable(Cursor& cursor, bool tempor
         create->elements = ParseTableElements(cursor);
     else if (!cursor.IsWord("AS") && !(temporary && cursor.IsWord("ON")))
         cursor.Fail(kOraMissingLeftParen);
-    bool preserveRows = false;
+    create->deleteRowsAtCommit = temporary; // Oracle's default
     while (!cursor.AtEnd() && !cursor.IsWord("AS")) {
-        if (temporary && ParseOnCommit(cursor))
-            preserveRows = true;
-        else if (!SkipPhysicalOption(cursor, &create->lobStorageColumns))
+        if (!(temporary && ParseOnCommit(cursor, create->deleteRowsAtCommit)) &&
+            !SkipPhysicalOption(cursor, &create->lobStorageColumns))
             cursor.Fail(kOraInvalidOption);
     }
-    if (temporary && !preserveRows)
-        Raise(kOraUnimplemented); // ON COMMIT DELETE ROWS, Oracle's default
     if (cursor.AcceptWord("AS")) {
         if (!create->elements.columns.empty() || !create->elements.keys.empty() ||
             !create->elements.checks.empty())

@@ -80,7 +80,8 @@ struct CreateTable : DdlStatement {
     CreateTable();
     ~CreateTable() override;
     ObjectName table;
-    bool temporary = false; // GLOBAL TEMPORARY .. ON COMMIT PRESERVE ROWS
+    bool temporary = false;          // GLOBAL TEMPORARY
+    bool deleteRowsAtCommit = false; // a temporary table's ON COMMIT DELETE ROWS
     TableElements elements;
     std::vector<Name> lobStorageColumns; // LOB (c, ..) STORE AS ..: must be LOB columns of the table
     // CREATE TABLE t [(c, ..)] AS query: the table takes the query's columns and rows; analysis
