@@ -113,6 +113,7 @@ constexpr OraMessage kMessages[] = {
     {1786, "FOR UPDATE of this query expression is not allowed"},
     {1789, "query block has incorrect number of result columns"},
     {1790, "expression must have same datatype as corresponding expression"},
+    {1791, "not a SELECTed expression"},
     {1810, "format code appears twice"},
     {1821, "date format not recognized"},
     {1830, "date format picture ends before converting entire input string"},

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT ENAME FROM EMP WHERE EMPNO = 'x'", 1722, "invalid number"},
         ErrorCase{"SELECT 'abc' + 1 FROM DUAL", 1722, "invalid number"},
         // Text for a DATE is read in the session's default format, DD-MON-RR.
-        ErrorCase{"SELECT ENAME FROM EMP WHERE HIREDATE = '1981-11-17'", 1843, "not a valid month"},
+        ErrorCase{"SELECT ENAME FROM EMP WHERE HIREDATE = '1981-11-17'", 1861, "literal does not match format string"},
         // LOBs are never compared, sorted, grouped or made distinct.
         ErrorCase{"DELETE FROM M WHERE C = EMPTY_CLOB()", 932, "inconsistent datatypes: expected - got CLOB"},
         ErrorCase{"SELECT K FROM M WHERE B = B", 932, "inconsistent datatypes: expected - got BLOB"},

@@ -77,6 +77,20 @@ std::optional<Pseudo::Kind> NiladicFunction(const Name& name) {
     return std::nullopt;
 }
 
+// The conversion a function's argument needs, from the helper the catalogue names for it.
+Conversion ConversionOfHelper(std::string_view helper) {
+    namespace helpers = functions::helpers;
+    if (helper == helpers::kTextToNumber)
+        return Conversion::TextToNumber;
+    if (helper == helpers::kTextToDate)
+        return Conversion::TextToDate;
+    if (helper == helpers::kNumberToText)
+        return Conversion::NumberToText;
+    if (helper == helpers::kDateToText)
+        return Conversion::DateToText;
+    return Conversion::None;
+}
+
 functions::ArgumentType ArgumentOf(const Expression& e) {
     functions::ArgumentType a;
     if (e.type.cls == ExpressionType::Class::Null) {
@@ -298,6 +312,8 @@ private:
                 }
                 Value(item.expression, scope);
                 RefuseLob(item.expression->type);
+                if (b.distinct && !IsSelected(*item.expression, b))
+                    Raise(kOraNotSelected);
             }
             aggregates = aggregates || scope.sawAggregate;
             scope.aliases = nullptr;
@@ -307,6 +323,40 @@ private:
             CheckGrouping(b, orderBy);
         blockScopes_.push_back(std::make_unique<Scope>(std::move(scope)));
         lastBlockScope_ = blockScopes_.back().get();
+    }
+
+    // After DISTINCT, ORDER BY names only what the select list holds: an alias, one of its
+    // expressions, or an expression of those.
+    static bool IsSelected(const Expression& e, const QueryBlock& b) {
+        for (const SelectItem& item : b.items)
+            if (item.kind == SelectItem::Kind::Expression && SameExpression(e, *item.expression))
+                return true;
+        for (const ExpressionPtr& column : b.expanded)
+            if (SameExpression(e, *column))
+                return true;
+        if (e.kind == ExpressionKind::ColumnRef)
+            return As<ColumnRef>(e).depth > 0 || IsSelectAlias(As<ColumnRef>(e));
+        ExpressionList none;
+        return e.kind != ExpressionKind::ColumnRef && IsGrouped(e, none) && !ContainsColumn(e, b);
+    }
+
+    // Whether a column of the block's own tables appears in e outside the select list's expressions.
+    static bool ContainsColumn(const Expression& e, const QueryBlock& b) {
+        switch (e.kind) {
+        case ExpressionKind::ColumnRef:
+            return !IsSelected(e, b);
+        case ExpressionKind::Unary:
+            return ContainsColumn(*As<Unary>(e).operand, b);
+        case ExpressionKind::Binary:
+            return ContainsColumn(*As<Binary>(e).left, b) || ContainsColumn(*As<Binary>(e).right, b);
+        case ExpressionKind::Call:
+            for (const ExpressionPtr& a : As<Call>(e).arguments)
+                if (ContainsColumn(*a, b))
+                    return true;
+            return false;
+        default:
+            return false;
+        }
     }
 
     // In a grouped block every column outside an aggregate stands inside a GROUP BY expression.
@@ -1229,8 +1279,16 @@ private:
         for (const ExpressionPtr& argument : call.arguments)
             arguments.push_back(ArgumentOf(*argument));
         const functions::FunctionEntry* entry = nullptr;
-        call.type = TypeOfCall(name, arguments, &entry);
-        ConvertArguments(call, arguments, *entry);
+        OracleColumnType result;
+        SqlError error;
+        std::vector<std::string_view> helpers;
+        if (!functions::TypeCall(name, arguments, result, entry, error, &helpers))
+            throw FrontEndError(error);
+        const std::size_t first = call.star ? 1 : 0;
+        for (std::size_t k = 0; k < call.arguments.size(); ++k)
+            if (call.arguments[k]->conversion == Conversion::None)
+                call.arguments[k]->conversion = ConversionOfHelper(helpers[k + first]);
+        call.type = ExpressionType::Of(result);
         call.sqliteName = std::string(entry->sqliteName);
         call.aggregate = entry->aggregate;
         call.withoutParentheses = entry->withoutParentheses;
@@ -1256,37 +1314,6 @@ private:
         if (found)
             *found = entry;
         return ExpressionType::Of(result);
-    }
-
-    // Oracle converts each argument to the kind the function takes (text to NUMBER or DATE, NUMBER
-    // and DATE to text), with ORA-00932 where it converts nothing.
-    static void ConvertArguments(Call& call, const std::vector<functions::ArgumentType>& types,
-                                 const functions::FunctionEntry& entry) {
-        const std::size_t first = call.star ? 1 : 0;
-        for (std::size_t i = 0; i < call.arguments.size(); ++i) {
-            Expression& argument = *call.arguments[i];
-            if (!argument.type.known() || argument.conversion != Conversion::None)
-                continue;
-            std::string_view helper;
-            SqlError error;
-            const functions::Parameter to = functions::ParameterAt(entry, i, call.type.value);
-            if (!functions::ImplicitConversion(types[first + i], to, helper, error))
-                throw FrontEndError(error);
-            argument.conversion = ConversionOf(helper);
-        }
-    }
-
-    static Conversion ConversionOf(std::string_view helper) {
-        namespace helpers = functions::helpers;
-        if (helper == helpers::kTextToNumber)
-            return Conversion::TextToNumber;
-        if (helper == helpers::kTextToDate)
-            return Conversion::TextToDate;
-        if (helper == helpers::kDateToText)
-            return Conversion::DateToText;
-        if (helper == helpers::kNumberToText)
-            return Conversion::NumberToText;
-        return Conversion::None;
     }
 
     // NVL, NVL2 and NULLIF have a fixed count (ORA-00909 otherwise); DECODE and COALESCE a range.

@@ -459,10 +459,12 @@ public:
             return;
         if (q.limit->percent || q.limit->withTies)
             Raise(kOraUnimplemented);
+        // Oracle drops the fraction of a count (SQLite refuses one); a NULL count is no rows.
+        auto count = [&](const Expression& e) { return "ifnull(CAST(" + Expr(e) + " AS INTEGER), 0)"; };
         if (q.limit->offset)
-            offset = Expr(*q.limit->offset);
+            offset = count(*q.limit->offset);
         if (q.limit->fetch)
-            limit = q.limit->count ? Expr(*q.limit->count) : std::string("1");
+            limit = q.limit->count ? count(*q.limit->count) : std::string("1");
     }
 
     static std::string LimitText(const std::string& limit, const std::string& offset) {
