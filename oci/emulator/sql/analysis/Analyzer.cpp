@@ -82,20 +82,6 @@ std::optional<Pseudo::Kind> NiladicFunction(const Name& name) {
     return std::nullopt;
 }
 
-// The conversion a function's argument needs, from the helper the catalogue names for it.
-Conversion ConversionOfHelper(std::string_view helper) {
-    namespace helpers = functions::helpers;
-    if (helper == helpers::kTextToNumber)
-        return Conversion::TextToNumber;
-    if (helper == helpers::kTextToDate)
-        return Conversion::TextToDate;
-    if (helper == helpers::kNumberToText)
-        return Conversion::NumberToText;
-    if (helper == helpers::kDateToText)
-        return Conversion::DateToText;
-    return Conversion::None;
-}
-
 functions::ArgumentType ArgumentOf(const Expression& e) {
     functions::ArgumentType a;
     if (e.type.cls == ExpressionType::Class::Null) {
@@ -1033,13 +1019,8 @@ private:
         OracleColumnType result;
         const functions::FunctionEntry* entry = nullptr;
         SqlError error;
-        std::vector<std::string_view> helpers;
-        if (!functions::TypeCall(name, arguments, result, entry, error, &helpers))
+        if (!functions::TypeCall(name, arguments, result, entry, error))
             throw FrontEndError(error);
-        const std::size_t first = call.star ? 1 : 0;
-        for (std::size_t k = 0; k < call.arguments.size(); ++k)
-            if (call.arguments[k]->conversion == Conversion::None)
-                call.arguments[k]->conversion = ConversionOfHelper(helpers[k + first]);
         call.type = ExpressionType::Of(result);
         call.sqliteName = std::string(entry->sqliteName);
         call.aggregate = entry->aggregate;
