@@ -348,9 +348,13 @@ TEST(FunctionCatalog, TellsTheConversionOfEachArgument) {
         OracleColumnType result;
         const functions::FunctionEntry* entry = nullptr;
         SqlError error;
-        std::vector<std::string_view> helpers;
-        ASSERT_TRUE(functions::TypeCall(c.name, c.arguments, result, entry, error, &helpers))
+        ASSERT_TRUE(functions::TypeCall(c.name, c.arguments, result, entry, error))
             << c.call << ": " << error.message;
+        std::vector<std::string_view> helpers(c.arguments.size());
+        for (size_t k = 0; k < c.arguments.size(); ++k)
+            ASSERT_TRUE(functions::ImplicitConversion(
+                c.arguments[k], functions::ParameterAt(*entry, k, result), helpers[k], error))
+                << c.call << ": " << error.message;
         EXPECT_EQ(helpers, c.helpers) << c.call;
     }
 }
