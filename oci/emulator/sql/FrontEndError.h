@@ -9,16 +9,23 @@
 
 namespace ociemu::sql {
 
-// Numbers the front end raises beside those of SqlErrors.h.
+// Numbers the front end raises beside those of SqlErrors.h (their texts are in the one table).
 enum FrontEndCode : int {
     kOraMissingNullKeyword = 908,
     kOraColumnAmbiguous = 918,
     kOraInvalidRelationalOperator = 920,
+    kOraMissingBy = 924,
     kOraMissingEqual = 927,
     kOraGroupFunctionNotAllowed = 934,
+    kOraNotSingleGroup = 937,
     kOraNotEnoughArguments = 938,
     kOraTooManyArguments = 939,
+    kOraNestedGroupFunction = 978,
+    kOraNotGroupByExpression = 979,
     kOraStringLiteralTooLong = 1704,
+    kOraIllegalEscapeFollower = 1424,
+    kOraEscapeLength = 1425,
+    kOraSubqueryRows = 1427,
     kOraOrderByItem = 1785,
     kOraSetColumnCount = 1789,
     kOraSetColumnType = 1790,

@@ -30,11 +30,14 @@ void CreateSchema(SqlTestSession& s) {
     s.Exec("INSERT INTO W VALUES (1, 2, 'a', 3, 'x')");
 }
 
-class FrontEnd : public testing::Test {
+// A session holding the schema, for plain and for table-driven tests.
+template <class Base> class WithSchema : public Base {
 protected:
     void SetUp() override { CreateSchema(session); }
     SqlTestSession session;
 };
+
+using FrontEnd = WithSchema<testing::Test>;
 
 struct RowsCase {
     // The rows are copied at once: the braces they are written in live only as long as the call.
@@ -50,15 +53,11 @@ inline void PrintTo(const RowsCase& c, std::ostream* os) {
     *os << ociemu::test::NamePiece(c.statement);
 }
 
-class Answers : public testing::TestWithParam<RowsCase> {
-protected:
-    void SetUp() override { CreateSchema(session); }
-    SqlTestSession session;
-};
+using Answers = WithSchema<testing::TestWithParam<RowsCase>>;
 
 TEST_P(Answers, AreOracles) {
     const RowsCase& c = GetParam();
-    Outcome outcome = session.Run(c.statement);
+    Outcome outcome = this->session.Run(c.statement);
     ASSERT_TRUE(outcome.ok) << c.statement << " (" << c.page << "): " << outcome.oraCode << " "
                             << outcome.message;
     EXPECT_EQ(Show(outcome.rows), Show(c.rows)) << c.statement << " (" << c.page << ")";
@@ -149,15 +148,11 @@ inline void PrintTo(const ErrorCase& c, std::ostream* os) {
     *os << ociemu::test::NamePiece(c.statement);
 }
 
-class Refusals : public testing::TestWithParam<ErrorCase> {
-protected:
-    void SetUp() override { CreateSchema(session); }
-    SqlTestSession session;
-};
+using Refusals = WithSchema<testing::TestWithParam<ErrorCase>>;
 
 TEST_P(Refusals, AreOracles) {
     const ErrorCase& c = GetParam();
-    Outcome outcome = session.Run(c.statement);
+    Outcome outcome = this->session.Run(c.statement);
     EXPECT_FALSE(outcome.ok) << c.statement;
     EXPECT_EQ(outcome.oraCode, c.oraCode) << c.statement << ": " << outcome.message;
     if (c.message) {

@@ -31,6 +31,8 @@ struct Scope {
     const std::vector<ResultColumn>* aliases = nullptr; // ORDER BY: the select list's names
     bool aggregatesAllowed = false;
     bool sawAggregate = false;
+    bool insideAggregate = false; // analysing the arguments of an aggregate
+    bool hasGroupBy = false;
 };
 
 std::string Quoted(const std::string& stored) {
@@ -42,13 +44,6 @@ std::string ShownReference(const ColumnRef& ref) {
     for (std::size_t i = ref.parts.size() >= 2 ? ref.parts.size() - 2 : 0; i < ref.parts.size(); ++i)
         text += (text.empty() ? "" : "\".\"") + ref.parts[i].stored;
     return text;
-}
-
-ExpressionType Varchar2(int bytes) {
-    OracleColumnType t;
-    t.kind = Kind::Varchar2;
-    t.length = std::clamp(bytes, 1, kMaxVarchar2Bytes);
-    return ExpressionType::Of(t);
 }
 
 bool IsDigits(std::string_view s) {
@@ -210,8 +205,10 @@ private:
             }
             if (!SameFamily(left[i].type, right[i].type))
                 Raise(kOraSetColumnType);
-            if (left[i].type.cls == ExpressionType::Class::Null)
-                left[i].type = right[i].type;
+            CommonResultType common;
+            common.Add(left[i].type);
+            common.Add(right[i].type);
+            left[i].type = common.Type();
             left[i].table.clear();
             left[i].column.clear();
         }
@@ -268,6 +265,7 @@ private:
     void Block(QueryBlock& b, const Scope* outer, std::vector<OrderItem>* orderBy) {
         Scope scope;
         scope.outer = outer;
+        scope.hasGroupBy = !b.groupBy.empty();
         for (FromItemPtr& item : b.from)
             From(*item, scope);
         scope.aggregatesAllowed = true;
@@ -305,8 +303,190 @@ private:
             scope.aliases = nullptr;
         }
         b.grouped = !b.groupBy.empty() || b.having || aggregates;
+        if (b.grouped)
+            CheckGrouping(b, orderBy);
         blockScopes_.push_back(std::make_unique<Scope>(std::move(scope)));
         lastBlockScope_ = blockScopes_.back().get();
+    }
+
+    // In a grouped block every column outside an aggregate stands inside a GROUP BY expression.
+    static void CheckGrouping(const QueryBlock& b, const std::vector<OrderItem>* orderBy) {
+        const int code = b.groupBy.empty() ? kOraNotSingleGroup : kOraNotGroupByExpression;
+        for (const SelectItem& item : b.items)
+            if (item.kind == SelectItem::Kind::Expression && !IsGrouped(*item.expression, b.groupBy))
+                Raise(code);
+        if (!b.expanded.empty())
+            Raise(code); // * in a grouped block: its columns are not grouped
+        if (b.having && !IsGrouped(*b.having, b.groupBy))
+            Raise(code);
+        if (orderBy)
+            for (const OrderItem& item : *orderBy)
+                if (!IsGrouped(*item.expression, b.groupBy))
+                    Raise(code);
+    }
+
+    static bool IsGrouped(const Expression& e, const ExpressionList& groupBy) {
+        for (const ExpressionPtr& g : groupBy)
+            if (SameExpression(e, *g))
+                return true;
+        switch (e.kind) {
+        case ExpressionKind::ColumnRef: {
+            const auto& ref = As<ColumnRef>(e);
+            return ref.depth > 0 || IsSelectAlias(ref);
+        }
+        case ExpressionKind::Pseudo:
+            return As<Pseudo>(e).pseudoKind != Pseudo::Kind::Rowid &&
+                   As<Pseudo>(e).pseudoKind != Pseudo::Kind::Rownum;
+        case ExpressionKind::Call: {
+            const auto& call = As<Call>(e);
+            if (call.aggregate && !call.over)
+                return true;
+            for (const ExpressionPtr& a : call.arguments)
+                if (!IsGrouped(*a, groupBy))
+                    return false;
+            return true;
+        }
+        case ExpressionKind::Unary:
+            return IsGrouped(*As<Unary>(e).operand, groupBy);
+        case ExpressionKind::Binary:
+            return IsGrouped(*As<Binary>(e).left, groupBy) && IsGrouped(*As<Binary>(e).right, groupBy);
+        case ExpressionKind::Case: {
+            const auto& c = As<Case>(e);
+            if (c.operand && !IsGrouped(*c.operand, groupBy))
+                return false;
+            for (const Case::When& w : c.whens)
+                if (!IsGrouped(*w.condition, groupBy) || !IsGrouped(*w.result, groupBy))
+                    return false;
+            return !c.otherwise || IsGrouped(*c.otherwise, groupBy);
+        }
+        case ExpressionKind::Cast:
+            return IsGrouped(*As<Cast>(e).operand, groupBy);
+        case ExpressionKind::Extract:
+            return IsGrouped(*As<Extract>(e).operand, groupBy);
+        case ExpressionKind::Trim:
+            return IsGrouped(*As<Trim>(e).operand, groupBy) &&
+                   (!As<Trim>(e).characters || IsGrouped(*As<Trim>(e).characters, groupBy));
+        case ExpressionKind::Between: {
+            const auto& x = As<Between>(e);
+            return IsGrouped(*x.operand, groupBy) && IsGrouped(*x.low, groupBy) &&
+                   IsGrouped(*x.high, groupBy);
+        }
+        case ExpressionKind::Like:
+            return IsGrouped(*As<Like>(e).operand, groupBy) && IsGrouped(*As<Like>(e).pattern, groupBy);
+        case ExpressionKind::IsNull:
+            return IsGrouped(*As<IsNull>(e).operand, groupBy);
+        case ExpressionKind::In: {
+            const auto& in = As<In>(e);
+            if (!IsGrouped(*in.operand, groupBy))
+                return false;
+            for (const ExpressionPtr& v : in.values)
+                if (!IsGrouped(*v, groupBy))
+                    return false;
+            return true;
+        }
+        case ExpressionKind::List:
+            for (const ExpressionPtr& item : As<tree::List>(e).items)
+                if (!IsGrouped(*item, groupBy))
+                    return false;
+            return true;
+        default: // literals, placeholders, subqueries
+            return true;
+        }
+    }
+
+    // ORDER BY may name a select-list alias of a grouped block (analysis resolved it unqualified).
+    static bool IsSelectAlias(const ColumnRef& ref) {
+        return ref.parts.size() == 1 && ref.sqliteQualifier.empty();
+    }
+
+    // The same expression, as GROUP BY compares them: the same columns, literals and operators.
+    static bool SameExpression(const Expression& a, const Expression& b) {
+        if (a.kind != b.kind)
+            return false;
+        switch (a.kind) {
+        case ExpressionKind::Literal:
+            return As<Literal>(a).literalKind == As<Literal>(b).literalKind &&
+                   As<Literal>(a).text == As<Literal>(b).text;
+        case ExpressionKind::ColumnRef:
+            return As<ColumnRef>(a).sqliteQualifier == As<ColumnRef>(b).sqliteQualifier &&
+                   As<ColumnRef>(a).sqliteColumn == As<ColumnRef>(b).sqliteColumn;
+        case ExpressionKind::Bind:
+            return As<Bind>(a).number == As<Bind>(b).number;
+        case ExpressionKind::Pseudo:
+            return As<Pseudo>(a).pseudoKind == As<Pseudo>(b).pseudoKind;
+        case ExpressionKind::Unary:
+            return As<Unary>(a).op == As<Unary>(b).op &&
+                   SameExpression(*As<Unary>(a).operand, *As<Unary>(b).operand);
+        case ExpressionKind::Binary: {
+            const auto &x = As<Binary>(a), &y = As<Binary>(b);
+            return x.op == y.op && x.quantifier == y.quantifier && SameExpression(*x.left, *y.left) &&
+                   SameExpression(*x.right, *y.right);
+        }
+        case ExpressionKind::Call: {
+            const auto &x = As<Call>(a), &y = As<Call>(b);
+            if (x.name != y.name || x.star != y.star || x.distinct != y.distinct || x.over || y.over ||
+                x.arguments.size() != y.arguments.size())
+                return false;
+            return SameList(x.arguments, y.arguments);
+        }
+        case ExpressionKind::Case: {
+            const auto &x = As<Case>(a), &y = As<Case>(b);
+            if (!SameOptional(x.operand, y.operand) || !SameOptional(x.otherwise, y.otherwise) ||
+                x.whens.size() != y.whens.size())
+                return false;
+            for (std::size_t i = 0; i < x.whens.size(); ++i)
+                if (!SameExpression(*x.whens[i].condition, *y.whens[i].condition) ||
+                    !SameExpression(*x.whens[i].result, *y.whens[i].result))
+                    return false;
+            return true;
+        }
+        case ExpressionKind::IsNull:
+            return As<IsNull>(a).negated == As<IsNull>(b).negated &&
+                   SameExpression(*As<IsNull>(a).operand, *As<IsNull>(b).operand);
+        case ExpressionKind::Between: {
+            const auto &x = As<Between>(a), &y = As<Between>(b);
+            return x.negated == y.negated && SameExpression(*x.operand, *y.operand) &&
+                   SameExpression(*x.low, *y.low) && SameExpression(*x.high, *y.high);
+        }
+        case ExpressionKind::Like: {
+            const auto &x = As<Like>(a), &y = As<Like>(b);
+            return x.negated == y.negated && SameExpression(*x.operand, *y.operand) &&
+                   SameExpression(*x.pattern, *y.pattern) && SameOptional(x.escape, y.escape);
+        }
+        case ExpressionKind::In: {
+            const auto &x = As<In>(a), &y = As<In>(b);
+            return !x.query && !y.query && x.negated == y.negated && SameExpression(*x.operand, *y.operand) &&
+                   SameList(x.values, y.values);
+        }
+        case ExpressionKind::List:
+            return SameList(As<tree::List>(a).items, As<tree::List>(b).items);
+        case ExpressionKind::Cast:
+            return SameExpression(*As<Cast>(a).operand, *As<Cast>(b).operand) &&
+                   DeclaredTypeText(As<Cast>(a).target) == DeclaredTypeText(As<Cast>(b).target);
+        case ExpressionKind::Extract:
+            return As<Extract>(a).field == As<Extract>(b).field &&
+                   SameExpression(*As<Extract>(a).operand, *As<Extract>(b).operand);
+        case ExpressionKind::Trim: {
+            const auto &x = As<Trim>(a), &y = As<Trim>(b);
+            return x.side == y.side && SameOptional(x.characters, y.characters) &&
+                   SameExpression(*x.operand, *y.operand);
+        }
+        default:
+            return false;
+        }
+    }
+
+    static bool SameOptional(const ExpressionPtr& a, const ExpressionPtr& b) {
+        return (!a && !b) || (a && b && SameExpression(*a, *b));
+    }
+
+    static bool SameList(const ExpressionList& a, const ExpressionList& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!SameExpression(*a[i], *b[i]))
+                return false;
+        return true;
     }
 
     void SelectList(QueryBlock& b, Scope& scope) {
@@ -446,7 +626,7 @@ private:
             ResultColumn dummy;
             dummy.name = "DUMMY";
             dummy.sqliteName = "DUMMY";
-            dummy.type = Varchar2(1);
+            dummy.type = Varchar2Type(1);
             source.columns.push_back(std::move(dummy));
         } else if (const Cte* cte = item.table.schema.empty() ? FindCte(name) : nullptr) {
             item.sqliteTable = Quoted(name);
@@ -549,10 +729,16 @@ private:
 
     void Update(tree::Update& update) {
         Target t = DmlTarget(update.target);
+        std::vector<const CatalogColumn*> assigned;
         for (Assignment& a : update.assignments) {
             std::vector<const CatalogColumn*> columns;
-            for (const Name& name : a.columns)
-                columns.push_back(&TargetColumn(t, name));
+            for (const Name& name : a.columns) {
+                const CatalogColumn* column = &TargetColumn(t, name);
+                if (std::find(assigned.begin(), assigned.end(), column) != assigned.end())
+                    Raise(kOraDuplicateColumn);
+                assigned.push_back(column);
+                columns.push_back(column);
+            }
             if (!a.value) {
                 a.defaultSql = columns[0]->defaultSql.value_or("NULL");
                 continue;
@@ -646,7 +832,7 @@ private:
                 Value(t.characters, scope);
                 t.characters->conversion = ConcatOperand(t.characters->type);
             }
-            t.type = t.operand->type.is(Kind::Clob) ? t.operand->type : Varchar2(kMaxVarchar2Bytes);
+            t.type = t.operand->type.is(Kind::Clob) ? t.operand->type : Varchar2Type(kMaxVarchar2Bytes);
             return;
         }
         case ExpressionKind::Subquery: {
@@ -684,6 +870,7 @@ private:
                 Value(*part, scope);
                 (*part)->conversion = ConcatOperand((*part)->type);
             }
+            CheckEscape(l);
             l.type = ExpressionType::Condition();
             return;
         }
@@ -693,6 +880,29 @@ private:
             return;
         case ExpressionKind::List:
             Raise(kOraMissingRightParen);
+        }
+    }
+
+    // LIKE .. ESCAPE 'c': one character, and in the pattern followed only by %, _ or itself.
+    static void CheckEscape(const Like& l) {
+        if (!l.escape || l.escape->kind != ExpressionKind::Literal)
+            return;
+        const auto& escape = As<Literal>(*l.escape);
+        if (escape.literalKind != Literal::Kind::String)
+            return;
+        if (escape.text.size() != 1)
+            Raise(kOraEscapeLength);
+        if (l.pattern->kind != ExpressionKind::Literal ||
+            As<Literal>(*l.pattern).literalKind != Literal::Kind::String)
+            return;
+        const std::string& pattern = As<Literal>(*l.pattern).text;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            if (pattern[i] != escape.text[0])
+                continue;
+            if (i + 1 == pattern.size() ||
+                (pattern[i + 1] != '%' && pattern[i + 1] != '_' && pattern[i + 1] != escape.text[0]))
+                Raise(kOraIllegalEscapeFollower);
+            ++i;
         }
     }
 
@@ -765,7 +975,9 @@ private:
         const std::string& column = ref.column().stored;
         const std::string* qualifier =
             ref.parts.size() >= 2 ? &ref.parts[ref.parts.size() - 2].stored : nullptr;
-        for (const Scope* s = &scope; s; s = s->outer) {
+        int depth = 0;
+        for (const Scope* s = &scope; s; s = s->outer, ++depth) {
+            ref.depth = depth;
             if (!qualifier && s->aliases) {
                 for (const ResultColumn& c : *s->aliases) {
                     if (c.name == column) {
@@ -839,7 +1051,7 @@ private:
             return;
         }
         case Pseudo::Kind::User:
-            p.type = Varchar2(128);
+            p.type = Varchar2Type(128);
             return;
         }
     }
@@ -868,7 +1080,7 @@ private:
             Value(b.right, scope);
             b.left->conversion = ConcatOperand(b.left->type);
             b.right->conversion = ConcatOperand(b.right->type);
-            b.type = ConcatType(b.left->type, b.right->type);
+            b.type = TypeOfCall("CONCAT", {ArgumentOf(*b.left), ArgumentOf(*b.right)});
             return;
         case BinaryOperator::Add:
         case BinaryOperator::Subtract:
@@ -980,15 +1192,15 @@ private:
 
     void Arguments(Call& call, Scope& scope) {
         // The arguments of an aggregate take no aggregate of their own.
-        const bool allowed = scope.aggregatesAllowed;
+        const bool inside = scope.insideAggregate;
         if (call.aggregate && !call.over)
-            scope.aggregatesAllowed = false;
+            scope.insideAggregate = true;
         for (ExpressionPtr& argument : call.arguments) {
             Value(argument, scope);
             if (call.distinct)
                 RefuseLob(argument->type);
         }
-        scope.aggregatesAllowed = allowed;
+        scope.insideAggregate = inside;
     }
 
     void CallType(Call& call, Scope& scope) {
@@ -1016,23 +1228,71 @@ private:
         }
         for (const ExpressionPtr& argument : call.arguments)
             arguments.push_back(ArgumentOf(*argument));
-        OracleColumnType result;
         const functions::FunctionEntry* entry = nullptr;
-        SqlError error;
-        if (!functions::TypeCall(name, arguments, result, entry, error))
-            throw FrontEndError(error);
-        call.type = ExpressionType::Of(result);
+        call.type = TypeOfCall(name, arguments, &entry);
+        ConvertArguments(call, arguments, *entry);
         call.sqliteName = std::string(entry->sqliteName);
         call.aggregate = entry->aggregate;
         call.withoutParentheses = entry->withoutParentheses;
         if (call.aggregate && !call.over) {
+            if (scope.insideAggregate)
+                Raise(scope.hasGroupBy ? static_cast<int>(kOraUnimplemented)
+                                       : static_cast<int>(kOraNestedGroupFunction));
             if (!scope.aggregatesAllowed)
                 Raise(kOraGroupFunctionNotAllowed);
             scope.sawAggregate = true;
         }
     }
 
+    // The type the catalogue gives a call, or its error.
+    static ExpressionType TypeOfCall(std::string_view name,
+                                     const std::vector<functions::ArgumentType>& arguments,
+                                     const functions::FunctionEntry** found = nullptr) {
+        OracleColumnType result;
+        const functions::FunctionEntry* entry = nullptr;
+        SqlError error;
+        if (!functions::TypeCall(name, arguments, result, entry, error))
+            throw FrontEndError(error);
+        if (found)
+            *found = entry;
+        return ExpressionType::Of(result);
+    }
+
+    // Oracle converts each argument to the kind the function takes (text to NUMBER or DATE, NUMBER
+    // and DATE to text), with ORA-00932 where it converts nothing.
+    static void ConvertArguments(Call& call, const std::vector<functions::ArgumentType>& types,
+                                 const functions::FunctionEntry& entry) {
+        const std::size_t first = call.star ? 1 : 0;
+        for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+            Expression& argument = *call.arguments[i];
+            if (!argument.type.known() || argument.conversion != Conversion::None)
+                continue;
+            std::string_view helper;
+            SqlError error;
+            const functions::Parameter to = functions::ParameterAt(entry, i, call.type.value);
+            if (!functions::ImplicitConversion(types[first + i], to, helper, error))
+                throw FrontEndError(error);
+            argument.conversion = ConversionOf(helper);
+        }
+    }
+
+    static Conversion ConversionOf(std::string_view helper) {
+        namespace helpers = functions::helpers;
+        if (helper == helpers::kTextToNumber)
+            return Conversion::TextToNumber;
+        if (helper == helpers::kTextToDate)
+            return Conversion::TextToDate;
+        if (helper == helpers::kDateToText)
+            return Conversion::DateToText;
+        if (helper == helpers::kNumberToText)
+            return Conversion::NumberToText;
+        return Conversion::None;
+    }
+
+    // NVL, NVL2 and NULLIF have a fixed count (ORA-00909 otherwise); DECODE and COALESCE a range.
     static void ArgumentCount(const Call& call, std::size_t least, std::size_t most) {
+        if (least == most && call.arguments.size() != least)
+            Raise(kOraInvalidArgumentCount);
         if (call.arguments.size() < least)
             Raise(kOraNotEnoughArguments);
         if (call.arguments.size() > most)
@@ -1059,7 +1319,8 @@ private:
             if (args.size() % 2 == 0 && result.cls == ExpressionType::Class::Null)
                 result = args.back()->type;
             if (result.cls == ExpressionType::Class::Null || result.is(Kind::Char))
-                result = result.cls == ExpressionType::Class::Null ? result : Varchar2(result.value.length);
+                result =
+                    result.cls == ExpressionType::Class::Null ? result : Varchar2Type(result.value.length);
             for (std::size_t i = 2; i < args.size(); i += 2)
                 args[i]->conversion = ToColumnType(result, args[i]->type);
             if (args.size() % 2 == 0)
@@ -1076,7 +1337,7 @@ private:
             if (result.cls == ExpressionType::Class::Null)
                 result = args[first + 1]->type;
             if (result.is(Kind::Char))
-                result = Varchar2(result.value.length);
+                result = Varchar2Type(result.value.length);
             if (result.IsNumeric())
                 result = ExpressionType::Of(Kind::Number); // the highest numeric precedence: NUMBER
             args[first + 1]->conversion = ToColumnType(result, args[first + 1]->type);
@@ -1106,14 +1367,14 @@ private:
             const ExpressionType& t = args[0]->type;
             if (t.IsDatetime() && !t.is(Kind::Timestamp)) {
                 args[0]->conversion = Conversion::DateToText;
-                call.type = Varchar2(9);
+                call.type = Varchar2Type(9);
             } else if (t.IsNumeric()) {
                 args[0]->conversion = Conversion::NumberToText;
-                call.type = Varchar2(40);
+                call.type = Varchar2Type(40);
             } else if (t.is(Kind::Timestamp) || t.is(Kind::Blob)) {
                 return false;
             } else {
-                call.type = t.is(Kind::Char) ? Varchar2(t.value.length) : t;
+                call.type = t.is(Kind::Char) ? Varchar2Type(t.value.length) : t;
             }
             return true;
         }

@@ -9,6 +9,9 @@
 
 namespace ociemu::sql::analysis {
 
+// VARCHAR2 of that many bytes (1 to 4000).
+ExpressionType Varchar2Type(int bytes);
+
 // The name ORA-00932 gives a type: NUMBER, CHAR (any text), DATE, TIMESTAMP, CLOB, BLOB.
 std::string TypeNameInError(const ExpressionType& type);
 
@@ -28,10 +31,9 @@ enum class Arithmetic { Add, Subtract, Multiply, Divide };
 ExpressionType ArithmeticType(Arithmetic op, const ExpressionType& left, const ExpressionType& right,
                               Conversion& leftConversion, Conversion& rightConversion);
 
-// a || b: VARCHAR2 of both lengths (CLOB when either is one); a DATE becomes text in the session's
-// default format. The conversion of one operand.
+// An operand of || (and of LIKE, TRIM): a DATE becomes text in the session's default format,
+// a BLOB is refused. (The type of a || b is the catalogue's CONCAT.)
 Conversion ConcatOperand(const ExpressionType& operand);
-ExpressionType ConcatType(const ExpressionType& left, const ExpressionType& right);
 
 // The results of CASE, DECODE, NVL, COALESCE ...: the first that is not NULL gives the type; the
 // others must be of its family (ORA-00932 expected <first> got <other>). Text results give a

@@ -8,6 +8,7 @@
 
 #include "oci.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -144,13 +145,24 @@ public:
         case ExpressionKind::Trim:
             return TrimText(As<Trim>(e));
         case ExpressionKind::Subquery:
-            return "(" + Query(*As<Subquery>(e).query) + ")";
+            return ScalarSubquery(*As<Subquery>(e).query);
         case ExpressionKind::Exists:
             return "EXISTS (" + Query(*As<Exists>(e).query) + ")";
         case ExpressionKind::In: {
             const auto& in = As<In>(e);
-            return "(" + Expr(*in.operand) + (in.negated ? " NOT IN (" : " IN (") +
-                   (in.query ? Query(*in.query) : List(in.values)) + "))";
+            std::string values = in.query ? Query(*in.query) : List(in.values);
+            if (!in.query && in.operand->kind == ExpressionKind::List)
+                values = "VALUES " + values; // (a, b) IN ((1, 2), (3, 4))
+            std::string operand = Expr(*in.operand);
+            if (!in.query && std::all_of(in.values.begin(), in.values.end(), [&](const ExpressionPtr& v) {
+                    return IsBlankPadded(*in.operand, *v);
+                })) {
+                operand = "rtrim(" + operand + ", ' ')";
+                values.clear();
+                for (const ExpressionPtr& v : in.values)
+                    values += (values.empty() ? "rtrim(" : ", rtrim(") + Expr(*v) + ", ' ')";
+            }
+            return "(" + operand + (in.negated ? " NOT IN (" : " IN (") + values + "))";
         }
         case ExpressionKind::Between: {
             const auto& b = As<Between>(e);
@@ -228,6 +240,9 @@ public:
         }
         if (b.quantifier != Binary::Quantifier::None)
             return QuantifiedText(b);
+        if (IsBlankPadded(*b.left, *b.right))
+            return "(rtrim(" + Expr(*b.left) + ", ' ') " + ComparisonOperator(b.op) + " rtrim(" +
+                   Expr(*b.right) + ", ' '))";
         return "(" + Expr(*b.left) + " " + ComparisonOperator(b.op) + " " + Expr(*b.right) + ")";
     }
 
@@ -257,16 +272,41 @@ public:
         return "(" + left + (subtract ? " - " : " + ") + right + ")";
     }
 
-    // x = ANY (..) is x IN (..), x <> ALL (..) is x NOT IN (..).
+    // Two CHAR values (literals, CHAR columns) compare with blank-padded semantics.
+    static bool IsBlankPadded(const Expression& left, const Expression& right) {
+        using Kind = OracleColumnType::Kind;
+        return left.type.is(Kind::Char) && right.type.is(Kind::Char) && left.conversion == Conversion::None &&
+               right.conversion == Conversion::None;
+    }
+
+    // x op ANY (list) is x op v1 OR x op v2 ..., x op ALL (list) the same with AND; against a
+    // subquery, ANY is a row for which x op v holds, ALL no row for which it does not.
     std::string QuantifiedText(const Binary& b) {
         const bool any = b.quantifier == Binary::Quantifier::Any;
-        std::string values = b.right->kind == ExpressionKind::List ? List(As<tree::List>(*b.right).items)
-                                                                   : Query(*As<Subquery>(*b.right).query);
-        if (any && b.op == BinaryOperator::Equal)
-            return "(" + Expr(*b.left) + " IN (" + values + "))";
-        if (!any && b.op == BinaryOperator::NotEqual)
-            return "(" + Expr(*b.left) + " NOT IN (" + values + "))";
-        Raise(kOraUnimplemented);
+        const std::string op = " " + ComparisonOperator(b.op) + " ";
+        const std::string left = Expr(*b.left);
+        if (b.right->kind == ExpressionKind::List) {
+            std::string text;
+            for (const ExpressionPtr& v : As<tree::List>(*b.right).items)
+                text += (text.empty() ? "" : any ? " OR " : " AND ") + ("(" + left + op + Expr(*v) + ")");
+            return "(" + text + ")";
+        }
+        const tree::Query& query = *As<Subquery>(*b.right).query;
+        const std::string value = "OCIEMU$Q." + QuoteIdentifier(query.columns[0].sqliteName);
+        const std::string rows = "(SELECT 1 FROM (" + Query(query) + ") AS OCIEMU$Q WHERE ";
+        if (any)
+            return "EXISTS " + rows + left + op + value + ")";
+        return "NOT EXISTS " + rows + "(" + left + op + value + ") IS NOT 1)";
+    }
+
+    // A subquery that stands for one value: ORA-01427 when it gives more than one row.
+    std::string ScalarSubquery(const tree::Query& query) {
+        if (query.columns.size() != 1)
+            return "(" + Query(query) + ")"; // SET (a, b) = (subquery)
+        const std::string value = "OCIEMU$Q." + QuoteIdentifier(query.columns[0].sqliteName);
+        return "(SELECT CASE WHEN count(*) > 1 THEN OCIEMU$RAISE(" + std::to_string(kOraSubqueryRows) +
+               ") ELSE max(" + value + ") END FROM (SELECT * FROM (" + Query(query) +
+               ") LIMIT 2) AS OCIEMU$Q)";
     }
 
     std::string CallText(const tree::Call& call) {
@@ -744,14 +784,20 @@ public:
                (text.empty() ? "" : " WHERE " + text) + " LIMIT " + CombinedLimit(split.limits) + ")";
     }
 
-    void Returning(const std::optional<tree::Returning>& returning, std::string& sql, Translation& out) {
-        if (!returning)
-            return;
-        for (const ExpressionPtr& e : returning->expressions)
-            out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
-        for (const OutBind& bind : returning->into)
-            out.returningInto.push_back(bind.name);
-        sql += " RETURNING rowid";
+    // The changed table and the RETURNING list go to the OCI layer, which reads the returned
+    // columns of the rows whose rowids the statement hands back.
+    static void Finish(unsigned short statementType, const std::string& table,
+                       const std::optional<tree::Returning>& returning, std::string& sql, Translation& out) {
+        out.statementType = statementType;
+        out.targetTable = table;
+        if (returning) {
+            for (const ExpressionPtr& e : returning->expressions)
+                out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
+            for (const OutBind& bind : returning->into)
+                out.returningInto.push_back(bind.name);
+            sql += " RETURNING rowid";
+        }
+        out.sqlite.push_back(std::move(sql));
     }
 
     void Insert(const tree::Insert& insert, Translation& out) {
@@ -779,10 +825,7 @@ public:
             else
                 sql += (insert.columns.empty() ? "" : " (" + columns + ")") + " VALUES (" + values + ")";
         }
-        out.statementType = OCI_STMT_INSERT;
-        out.targetTable = table;
-        Returning(insert.returning, sql, out);
-        out.sqlite.push_back(std::move(sql));
+        Finish(OCI_STMT_INSERT, table, insert.returning, sql, out);
     }
 
     static std::string Names(const std::vector<Name>& names) {
@@ -806,10 +849,7 @@ public:
         }
         if (update.where)
             sql += " WHERE " + DmlCondition(update.where.get(), update.target, table);
-        out.statementType = OCI_STMT_UPDATE;
-        out.targetTable = table;
-        Returning(update.returning, sql, out);
-        out.sqlite.push_back(std::move(sql));
+        Finish(OCI_STMT_UPDATE, table, update.returning, sql, out);
     }
 
     void Delete(const tree::Delete& del, Translation& out) {
@@ -817,10 +857,7 @@ public:
         std::string sql = "DELETE FROM " + Table(del.target, table);
         if (del.where)
             sql += " WHERE " + DmlCondition(del.where.get(), del.target, table);
-        out.statementType = OCI_STMT_DELETE;
-        out.targetTable = table;
-        Returning(del.returning, sql, out);
-        out.sqlite.push_back(std::move(sql));
+        Finish(OCI_STMT_DELETE, table, del.returning, sql, out);
     }
 
 private:

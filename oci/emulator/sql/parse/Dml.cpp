@@ -84,9 +84,11 @@ std::unique_ptr<Insert> ParseInsert(Cursor& c) {
         insert->columns = ColumnList(c);
     if (c.AcceptWord("VALUES")) {
         c.ExpectOperator("(", kOraMissingLeftParen);
-        do
+        do {
             insert->values.push_back(ValueOrDefault(c));
-        while (c.AcceptOperator(","));
+            if (!c.IsOperator(",") && !c.IsOperator(")"))
+                c.Fail(kOraMissingComma);
+        } while (c.AcceptOperator(","));
         c.ExpectOperator(")", kOraMissingRightParen);
         insert->returning = ReturningClause(c);
     } else if (StartsQuery(c)) {

@@ -65,7 +65,7 @@ public:
         if (c_.IsWord("ORDER") && c_.IsWord("SIBLINGS", 1))
             Raise(kOraUnimplemented);
         if (c_.AcceptWord("ORDER")) {
-            c_.ExpectWord("BY", kOraMissingKeyword);
+            c_.ExpectWord("BY", kOraMissingBy);
             query->orderBy = ParseOrderByList(c_);
         }
         if (c_.IsWord("OFFSET") || (c_.IsWord("FETCH") && (c_.IsWord("FIRST", 1) || c_.IsWord("NEXT", 1))))
@@ -161,7 +161,7 @@ private:
         if ((c_.IsWord("CONNECT") && c_.IsWord("BY", 1)) || (c_.IsWord("START") && c_.IsWord("WITH", 1)))
             Raise(kOraUnimplemented);
         if (c_.AcceptWord("GROUP")) {
-            c_.ExpectWord("BY", kOraMissingKeyword);
+            c_.ExpectWord("BY", kOraMissingBy);
             if ((c_.IsWord("ROLLUP") || c_.IsWord("CUBE")) && c_.IsOperator("(", 1))
                 Raise(kOraUnimplemented);
             if (c_.IsWord("GROUPING") && c_.IsWord("SETS", 1))

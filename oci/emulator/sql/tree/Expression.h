@@ -72,8 +72,10 @@ struct ColumnRef : Expression {
     ColumnRef() : Expression(ExpressionKind::ColumnRef) {}
     std::vector<Name> parts; // the last part is the column
     const Name& column() const { return parts.back(); }
-    // Filled by analysis: how the emitted SQL names the column (qualifier empty: unqualified).
+    // Filled by analysis: how the emitted SQL names the column (qualifier empty: unqualified),
+    // and how many query blocks out the column's table is (0: the block of the reference).
     std::string sqliteQualifier, sqliteColumn;
+    int depth = 0;
 };
 
 struct Bind : Expression {
