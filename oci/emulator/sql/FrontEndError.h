@@ -18,8 +18,6 @@ enum FrontEndCode : int {
     kOraMissingEqual = 927,
     kOraGroupFunctionNotAllowed = 934,
     kOraNotSingleGroup = 937,
-    kOraNotEnoughArguments = 938,
-    kOraTooManyArguments = 939,
     kOraNestedGroupFunction = 978,
     kOraNotGroupByExpression = 979,
     kOraStringLiteralTooLong = 1704,
@@ -29,7 +27,6 @@ enum FrontEndCode : int {
     kOraOrderByItem = 1785,
     kOraSetColumnCount = 1789,
     kOraSetColumnType = 1790,
-    kOraExtractSource = 30076,
     kOraUsingQualifier = 25154,
     kOraWithColumnCount = 32038,
 };

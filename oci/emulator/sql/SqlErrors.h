@@ -21,8 +21,8 @@ enum OraCode : int {
     kOraMissingLeftParen = 906,
     kOraMissingRightParen = 907,
     kOraInvalidArgumentCount = 909,
-    kOraArgumentsTooFew = 938,
-    kOraArgumentsTooMany = 939,
+    kOraNotEnoughArguments = 938,
+    kOraTooManyArguments = 939,
     kOraLengthTooLong = 910,
     kOraInvalidCharacter = 911,
     kOraTooManyValues = 913,
@@ -88,7 +88,7 @@ enum OraCode : int {
     kOraUnimplemented = 3001,
     kOraValueTooLarge = 12899,
     kOraTrimSetLength = 30001,
-    kOraInvalidExtractField = 30076,
+    kOraExtractSource = 30076,
     kOraDatetimePrecision = 30088,
 };
 

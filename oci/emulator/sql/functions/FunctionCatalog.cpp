@@ -61,9 +61,9 @@ bool TypeCall(std::string_view name, const std::vector<ArgumentType>& arguments,
     if ((tooFew || tooMany) && entry->countIsInvalid)
         return Fail(error, kOraInvalidArgumentCount);
     if (tooFew)
-        return Fail(error, kOraArgumentsTooFew);
+        return Fail(error, kOraNotEnoughArguments);
     if (tooMany)
-        return Fail(error, kOraArgumentsTooMany);
+        return Fail(error, kOraTooManyArguments);
     return entry->resultType(arguments, result, error);
 }
 
