@@ -173,6 +173,15 @@ constexpr OraMessage kMessages[] = {
     {32038, "number of WITH clause column names does not match number of elements in select list"},
 };
 
+// Lookups search the list by halves: a line out of order or a number twice stops the build.
+constexpr bool InOrderOfNumber() {
+    for (std::size_t k = 1; k < std::size(kMessages); ++k)
+        if (kMessages[k - 1].code >= kMessages[k].code)
+            return false;
+    return true;
+}
+static_assert(InOrderOfNumber(), "kMessages: one line per number, in order of number");
+
 std::string Prefix(int code) {
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", code);
