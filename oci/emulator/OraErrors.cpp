@@ -114,6 +114,7 @@ constexpr OraMessage kMessages[] = {
     {1789, "query block has incorrect number of result columns"},
     {1790, "expression must have same datatype as corresponding expression"},
     {1810, "format code appears twice"},
+    {1820, "format code cannot appear in date input format"},
     {1821, "date format not recognized"},
     {1830, "date format picture ends before converting entire input string"},
     {1832, "day of year conflicts with Julian date"},
