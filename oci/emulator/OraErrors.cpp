@@ -116,6 +116,7 @@ constexpr OraMessage kMessages[] = {
     {1790, "expression must have same datatype as corresponding expression"},
     {1791, "not a SELECTed expression"},
     {1810, "format code appears twice"},
+    {1820, "format code cannot appear in date input format"},
     {1821, "date format not recognized"},
     {1830, "date format picture ends before converting entire input string"},
     {1832, "day of year conflicts with Julian date"},
@@ -180,6 +181,15 @@ constexpr OraMessage kMessages[] = {
     {30088, "datetime/interval precision is out of range"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},
 };
+
+// Lookups search the list by halves: a line out of order or a number twice stops the build.
+constexpr bool InOrderOfNumber() {
+    for (std::size_t k = 1; k < std::size(kMessages); ++k)
+        if (kMessages[k - 1].code >= kMessages[k].code)
+            return false;
+    return true;
+}
+static_assert(InOrderOfNumber(), "kMessages: one line per number, in order of number");
 
 std::string Prefix(int code) {
     char prefix[32];
