@@ -154,6 +154,7 @@ constexpr OraMessage kMessages[] = {
     {2291, "integrity constraint (%s.%s) violated - parent key not found"},
     {2292, "integrity constraint (%s.%s) violated - child record found"},
     {2327, "cannot create index on expression with datatype %s"},
+    {2429, "cannot drop index used for enforcement of unique/primary key"},
     {2449, "unique/primary keys in table referenced by foreign keys"},
     {3001, "unimplemented feature"},
     {3113, "end-of-file on communication channel"},
