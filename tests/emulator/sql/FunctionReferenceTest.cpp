@@ -86,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"REGEXP_REPLACE", "REGEXP_REPLACE('aaa', 'a', 'b', 1, 2)", "aba"},
         ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('123123123123123', '(12)3', 1, 'i')", "5"},
         ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('ABCabcABC', 'a', 1, 'i')", "3"},
-        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('ABCabcABC', 'a', 1, 'c')", "1"}),
+        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('ABCabcABC', 'a', 1, 'c')", "1"},
+        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('a' || CHR(10) || 'b', 'a.b')", "0"},
+        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('a' || CHR(10) || 'b', 'a.b', 1, 'n')", "1"},
+        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('a' || CHR(10) || 'b', '^b')", "0"},
+        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('a' || CHR(10) || 'b', '^b', 1, 'm')", "1"}),
     ociemu::test::NameBy<&ReferenceCase::expression>());
 
 INSTANTIATE_TEST_SUITE_P(
