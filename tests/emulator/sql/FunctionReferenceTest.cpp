@@ -346,5 +346,26 @@ TEST(ConversionHelpers, RefuseWhatOracleRefuses) {
     }
 }
 
+// An error raised inside a function stays with its connection and its statement: another
+// connection's failure and the next statement's are their own.
+TEST(RaisedErrors, BelongToTheirConnectionAndStatement) {
+    SqlTestSession first, second;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(first.db(), "SELECT OCIEMU$DIVIDE(1, 0)", -1, &stmt, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_ERROR);
+    sqlite3_finalize(stmt);
+    SqlError raised;
+    EXPECT_FALSE(functions::TakeRaisedError(second.db(), raised));
+    ASSERT_TRUE(functions::TakeRaisedError(first.db(), raised));
+    EXPECT_EQ(raised.oraCode, 1476);
+    EXPECT_EQ(raised.message, "divisor is equal to zero");
+    EXPECT_FALSE(functions::TakeRaisedError(first.db(), raised)) << "taken once";
+
+    const Outcome failed = first.Run("SELECT TO_NUMBER('x') FROM DUAL");
+    EXPECT_EQ(failed.oraCode, 1722);
+    const Outcome next = first.Run("SELECT 1 FROM DUAL");
+    EXPECT_TRUE(next.ok) << next.message;
+}
+
 } // namespace
 } // namespace ociemu::sql::test
