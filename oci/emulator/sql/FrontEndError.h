@@ -18,8 +18,10 @@ enum FrontEndCode : int {
     kOraMissingEqual = 927,
     kOraGroupFunctionNotAllowed = 934,
     kOraNotSingleGroup = 937,
+    kOraOutOfProcessMemory = 4030,
     kOraNestedGroupFunction = 978,
     kOraNotGroupByExpression = 979,
+    kOraOuterJoinTwoTables = 1468,
     kOraStringLiteralTooLong = 1704,
     kOraIllegalEscapeFollower = 1424,
     kOraEscapeLength = 1425,
@@ -27,7 +29,9 @@ enum FrontEndCode : int {
     kOraOrderByItem = 1785,
     kOraSetColumnCount = 1789,
     kOraSetColumnType = 1790,
+    kOraNotSelected = 1791,
     kOraUsingQualifier = 25154,
+    kOraOuterJoinWithAnsi = 25156,
     kOraWithColumnCount = 32038,
 };
 

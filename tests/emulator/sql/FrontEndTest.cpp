@@ -113,6 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "Joins"},
         RowsCase{
             "SELECT DNAME FROM DEPT JOIN EMP USING (DEPTNO) WHERE ENAME = 'SMITH'", {{"RESEARCH"}}, "SELECT"},
+        RowsCase{
+            "SELECT d.DNAME, e.ENAME FROM DEPT d, EMP e WHERE d.DEPTNO = e.DEPTNO (+) AND e.SAL (+) > 1000 "
+            "ORDER BY d.DEPTNO",
+            {{"ACCOUNTING", "KING"}, {"RESEARCH", nullptr}, {"OPERATIONS", nullptr}},
+            "Joins: Outer Joins"},
         RowsCase{"SELECT DEPTNO FROM DEPT MINUS SELECT DEPTNO FROM EMP",
                  {{"40"}},
                  "The UNION [ALL], INTERSECT, MINUS Operators"},
@@ -120,6 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
             "WITH r (n) AS (SELECT SAL FROM EMP WHERE SAL > 1500) SELECT COUNT(*) FROM r", {{"2"}}, "SELECT"},
         RowsCase{"SELECT ENAME FROM EMP ORDER BY SAL DESC OFFSET 1 ROWS FETCH NEXT 2 ROWS ONLY",
                  {{"ALLEN"}, {"WARD"}},
+                 "SELECT: row_limiting_clause"},
+        RowsCase{
+            "SELECT ENAME FROM (SELECT ENAME FROM EMP ORDER BY DEPTNO DESC FETCH FIRST 1 ROWS WITH TIES) "
+            "ORDER BY ENAME",
+            {{"ALLEN"}, {"WARD"}},
+            "SELECT: row_limiting_clause"},
+        RowsCase{"SELECT ENAME FROM EMP ORDER BY 1 FETCH FIRST 50 PERCENT ROWS ONLY",
+                 {{"ALLEN"}, {"KING"}},
                  "SELECT: row_limiting_clause"},
         // NULLs sort as the largest values.
         RowsCase{"SELECT COMM FROM EMP ORDER BY COMM", {{"300"}, {"500"}, {nullptr}, {nullptr}}, "ORDER BY"},
@@ -162,30 +175,33 @@ TEST_P(Refusals, AreOracles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, Refusals,
-    testing::Values(ErrorCase{"", 900, "invalid SQL statement"},
-                    ErrorCase{"SELEC 1 FROM DUAL", 900, "invalid SQL statement"},
-                    ErrorCase{"SELECT 1 FROM DUAL;", 911, "invalid character"},
-                    ErrorCase{"SELECT 1", 923, "FROM keyword not found where expected"},
-                    ErrorCase{"SELECT FROM EMP", 936, "missing expression"},
-                    ErrorCase{"SELECT ENAME FROM EMP WHERE () AND ROWNUM <= 10 ", 936, "missing expression"},
-                    ErrorCase{"DELETE FROM EMP WHERE ", 936, "missing expression"},
-                    ErrorCase{"UPDATE EMP SET SAL = :1 WHERE ", 936, nullptr},
-                    ErrorCase{"SELECT * FROM EMP AS X", 933, "SQL command not properly ended"},
-                    ErrorCase{"SELECT * FROM EMP ORDER BY SAL ORDER BY ENAME", 933, nullptr},
-                    ErrorCase{"SELECT (1 FROM DUAL", 907, "missing right parenthesis"},
-                    ErrorCase{"SELECT 1) FROM DUAL", 923, nullptr},
-                    ErrorCase{"SELECT 'abc FROM DUAL", 1756, "quoted string not properly terminated"},
-                    ErrorCase{"SELECT ENAME FROM EMP WHERE SAL IS 5", 908, "missing NULL keyword"},
-                    ErrorCase{"INSERT EMP VALUES (1)", 925, "missing INTO keyword"},
-                    ErrorCase{"INSERT INTO EMP (EMPNO) (1)", 926, "missing VALUES keyword"},
-                    ErrorCase{"UPDATE EMP SAL = 1", 971, "missing SET keyword"},
-                    ErrorCase{"UPDATE EMP SET SAL 1", 927, "missing equal sign"},
-                    ErrorCase{"SELECT ENAME FROM EMP WHERE ROWNUM <= 5 OR SAL = 1", 3001, nullptr},
-                    ErrorCase{"SELECT ENAME FROM EMP WHERE SAL(+) = 1", 3001, nullptr},
-                    ErrorCase{"SELECT DATE '2020-13-01' FROM DUAL", 1843, nullptr},
-                    ErrorCase{"MERGE INTO EMP USING DEPT ON (1 = 1) WHEN MATCHED THEN UPDATE SET SAL = 1",
-                              3001, nullptr},
-                    ErrorCase{"SELECT EMPNO FROM EMP CONNECT BY PRIOR EMPNO = DEPTNO", 3001, nullptr}),
+    testing::Values(
+        ErrorCase{"", 900, "invalid SQL statement"},
+        ErrorCase{"SELEC 1 FROM DUAL", 900, "invalid SQL statement"},
+        ErrorCase{"SELECT 1 FROM DUAL;", 911, "invalid character"},
+        ErrorCase{"SELECT 1", 923, "FROM keyword not found where expected"},
+        ErrorCase{"SELECT FROM EMP", 936, "missing expression"},
+        ErrorCase{"SELECT ENAME FROM EMP WHERE () AND ROWNUM <= 10 ", 936, "missing expression"},
+        ErrorCase{"DELETE FROM EMP WHERE ", 936, "missing expression"},
+        ErrorCase{"UPDATE EMP SET SAL = :1 WHERE ", 936, nullptr},
+        ErrorCase{"SELECT * FROM EMP AS X", 933, "SQL command not properly ended"},
+        ErrorCase{"SELECT * FROM EMP ORDER BY SAL ORDER BY ENAME", 933, nullptr},
+        ErrorCase{"SELECT (1 FROM DUAL", 907, "missing right parenthesis"},
+        ErrorCase{"SELECT 1) FROM DUAL", 923, nullptr},
+        ErrorCase{"SELECT 'abc FROM DUAL", 1756, "quoted string not properly terminated"},
+        ErrorCase{"SELECT ENAME FROM EMP WHERE SAL IS 5", 908, "missing NULL keyword"},
+        ErrorCase{"INSERT EMP VALUES (1)", 925, "missing INTO keyword"},
+        ErrorCase{"INSERT INTO EMP (EMPNO) (1)", 926, "missing VALUES keyword"},
+        ErrorCase{"UPDATE EMP SAL = 1", 971, "missing SET keyword"},
+        ErrorCase{"UPDATE EMP SET SAL 1", 927, "missing equal sign"},
+        ErrorCase{"SELECT ENAME FROM EMP WHERE ROWNUM <= 5 OR SAL = 1", 3001, nullptr},
+        ErrorCase{"SELECT e.ENAME FROM EMP e, DEPT d, EMP m WHERE e.DEPTNO (+) = d.DEPTNO + m.DEPTNO (+)",
+                  1468, "a predicate may reference only one outer-joined table"},
+        ErrorCase{"SELECT e.ENAME FROM EMP e JOIN DEPT d ON e.DEPTNO = d.DEPTNO WHERE d.DNAME (+) = 'x'",
+                  25156, nullptr},
+        ErrorCase{"SELECT DATE '2020-13-01' FROM DUAL", 1843, nullptr},
+        ErrorCase{"MERGE INTO EMP USING DEPT ON (1 = 1) WHEN MATCHED THEN UPDATE SET SAL = 1", 3001, nullptr},
+        ErrorCase{"SELECT EMPNO FROM EMP CONNECT BY PRIOR EMPNO = DEPTNO", 3001, nullptr}),
     ociemu::test::NameBy<&ErrorCase::statement>());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT ENAME FROM EMP WHERE EMPNO = 'x'", 1722, "invalid number"},
         ErrorCase{"SELECT 'abc' + 1 FROM DUAL", 1722, "invalid number"},
         // Text for a DATE is read in the session's default format, DD-MON-RR.
-        ErrorCase{"SELECT ENAME FROM EMP WHERE HIREDATE = '1981-11-17'", 1861, "literal does not match format string"},
+        ErrorCase{"SELECT ENAME FROM EMP WHERE HIREDATE = '1981-11-17'", 1861,
+                  "literal does not match format string"},
         // LOBs are never compared, sorted, grouped or made distinct.
         ErrorCase{"DELETE FROM M WHERE C = EMPTY_CLOB()", 932, "inconsistent datatypes: expected - got CLOB"},
         ErrorCase{"SELECT K FROM M WHERE B = B", 932, "inconsistent datatypes: expected - got BLOB"},
@@ -237,6 +254,13 @@ TEST_F(FrontEnd, StringLiteralsLongerThan4000BytesAreRefused) {
     Outcome outcome = session.Run("SELECT LENGTH('" + tooLong + "') FROM DUAL");
     EXPECT_EQ(outcome.oraCode, 1704) << outcome.message;
     EXPECT_EQ(outcome.message, "string literal too long");
+}
+
+TEST_F(FrontEnd, DeepNestingIsRefusedBeforeItExhaustsTheStack) {
+    auto nested = [](int depth) { return std::string(depth, '(') + "1" + std::string(depth, ')'); };
+    EXPECT_EQ(session.Query("SELECT " + nested(100) + " FROM DUAL"), MakeRows({{"1"}}));
+    Outcome outcome = session.Run("SELECT " + nested(100000) + " FROM DUAL");
+    EXPECT_EQ(outcome.oraCode, 3001) << outcome.message;
 }
 
 TEST_F(FrontEnd, UnionAllKeepsLobs) {

@@ -298,6 +298,8 @@ private:
                 }
                 Value(item.expression, scope);
                 RefuseLob(item.expression->type);
+                if (b.distinct && !IsSelected(*item.expression, b))
+                    Raise(kOraNotSelected);
             }
             aggregates = aggregates || scope.sawAggregate;
             scope.aliases = nullptr;
@@ -307,6 +309,40 @@ private:
             CheckGrouping(b, orderBy);
         blockScopes_.push_back(std::make_unique<Scope>(std::move(scope)));
         lastBlockScope_ = blockScopes_.back().get();
+    }
+
+    // After DISTINCT, ORDER BY names only what the select list holds: an alias, one of its
+    // expressions, or an expression of those.
+    static bool IsSelected(const Expression& e, const QueryBlock& b) {
+        for (const SelectItem& item : b.items)
+            if (item.kind == SelectItem::Kind::Expression && SameExpression(e, *item.expression))
+                return true;
+        for (const ExpressionPtr& column : b.expanded)
+            if (SameExpression(e, *column))
+                return true;
+        if (e.kind == ExpressionKind::ColumnRef)
+            return As<ColumnRef>(e).depth > 0 || IsSelectAlias(As<ColumnRef>(e));
+        ExpressionList none;
+        return e.kind != ExpressionKind::ColumnRef && IsGrouped(e, none) && !ContainsColumn(e, b);
+    }
+
+    // Whether a column of the block's own tables appears in e outside the select list's expressions.
+    static bool ContainsColumn(const Expression& e, const QueryBlock& b) {
+        switch (e.kind) {
+        case ExpressionKind::ColumnRef:
+            return !IsSelected(e, b);
+        case ExpressionKind::Unary:
+            return ContainsColumn(*As<Unary>(e).operand, b);
+        case ExpressionKind::Binary:
+            return ContainsColumn(*As<Binary>(e).left, b) || ContainsColumn(*As<Binary>(e).right, b);
+        case ExpressionKind::Call:
+            for (const ExpressionPtr& a : As<Call>(e).arguments)
+                if (ContainsColumn(*a, b))
+                    return true;
+            return false;
+        default:
+            return false;
+        }
     }
 
     // In a grouped block every column outside an aggregate stands inside a GROUP BY expression.
@@ -663,6 +699,8 @@ private:
         t.table = catalog_.FindTable(name);
         if (t.table == nullptr)
             Raise(kOraTableNotExist);
+        if (catalog_.IsView(*t.table))
+            Raise(kOraUnimplemented); // changes through a view
         Source source;
         source.qualifier = target.alias ? target.alias->stored : name;
         source.sqliteQualifier =
@@ -766,11 +804,17 @@ private:
             Returning(*del.returning, t.scope);
     }
 
-    void Returning(tree::Returning& returning, Scope& scope) {
+    // RETURNING sees the changed table alone, whose columns SQLite names there unqualified.
+    void Returning(tree::Returning& returning, const Scope& scope) {
+        Scope unqualified = scope;
+        for (Source& source : unqualified.sources)
+            source.sqliteQualifier.clear();
         for (ExpressionPtr& e : returning.expressions) {
-            if (e->kind != ExpressionKind::ColumnRef)
-                Raise(kOraUnimplemented); // expressions other than the table's columns
-            Value(e, scope);
+            Value(e, unqualified);
+            if (e->type.is(Kind::Blob) || e->type.is(Kind::Clob)) {
+                if (e->kind != ExpressionKind::ColumnRef)
+                    Raise(kOraUnimplemented); // a LOB that is no column of the table has no locator
+            }
         }
     }
 

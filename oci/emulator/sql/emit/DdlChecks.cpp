@@ -16,6 +16,20 @@ const std::string& Bookkeeping() {
 
 constexpr int kOraColumnListIndexed = 1408;
 constexpr int kOraDuplicateKeys = 1452;
+constexpr int kOraNoParentKey = 2270;
+constexpr int kOraConstraintIndex = 2429;
+
+// The columns of each index of the table, in order and separated by commas, as a subquery over
+// pragma_index_list AS l.
+const char* const kIndexColumns =
+    "(SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_index_info(l.name) ORDER BY seqno))";
+
+std::string CommaList(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ",") + name;
+    return list;
+}
 
 // SELECT that raises Oracle's error `code` for the first row of `from` (a FROM clause with its
 // WHERE).
@@ -72,14 +86,36 @@ std::string RaiseIfDuplicateKeys(const std::string& table, const std::vector<std
 }
 
 std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns) {
-    std::string list;
-    for (const std::string& column : columns)
-        list += (list.empty() ? "" : ",") + column;
-    return RaiseFor(kOraColumnListIndexed,
-                    "pragma_index_list(" + QuoteLiteral(table) +
-                        ") AS l WHERE (SELECT group_concat(name, ',') FROM (SELECT name FROM "
-                        "pragma_index_info(l.name) ORDER BY seqno)) = " +
-                        QuoteLiteral(list) + " COLLATE NOCASE");
+    return RaiseFor(kOraColumnListIndexed, "pragma_index_list(" + QuoteLiteral(table) + ") AS l WHERE " +
+                                               kIndexColumns + " = " + QuoteLiteral(CommaList(columns)) +
+                                               " COLLATE NOCASE");
+}
+
+std::string RaiseIfConstraintIndex(const std::string& index) {
+    const std::string prefix = ConstraintIndexPrefix(index);
+    const std::string named =
+        RaiseFor(kOraConstraintIndex,
+                 "(SELECT sql FROM main.sqlite_master WHERE type = 'index' UNION ALL SELECT sql FROM "
+                 "temp.sqlite_master WHERE type = 'index') WHERE substr(sql, 1, " +
+                     std::to_string(prefix.size()) + ") = " + QuoteLiteral(prefix));
+    const std::string unnamed = RaiseFor(
+        kOraConstraintIndex, "\"OCIEMU$DICTIONARY_INDEXES\" WHERE INDEX_NAME = " + QuoteLiteral(index) +
+                                 " AND substr(SQLITE_NAME, 1, 17) = 'sqlite_autoindex_'");
+    return named + " UNION ALL " + unnamed;
+}
+
+std::string RaiseIfReferenced(const std::string& table, int code) {
+    return RaiseFor(code,
+                    "main.sqlite_master AS m, pragma_foreign_key_list(m.name) AS f WHERE m.type = 'table' "
+                    "AND m.name <> " +
+                        QuoteLiteral(table) + " COLLATE NOCASE AND f.\"table\" = " + QuoteLiteral(table) +
+                        " COLLATE NOCASE LIMIT 1");
+}
+
+std::string RaiseIfNoParentKey(const std::string& parent, const std::vector<std::string>& columns) {
+    return "SELECT OCIEMU$RAISE(" + std::to_string(kOraNoParentKey) + ") WHERE NOT EXISTS (SELECT 1 FROM " +
+           "pragma_index_list(" + QuoteLiteral(parent) + ") AS l WHERE l.\"unique\" AND " + kIndexColumns +
+           " = " + QuoteLiteral(CommaList(columns)) + " COLLATE NOCASE)";
 }
 
 } // namespace ociemu::sql::emit

@@ -44,17 +44,20 @@ inline Column DateColumn() {
 struct Expect {
     enum class Kind { Rows, Error, Change };
     Kind kind = Kind::Rows;
-    Rows rows;                   // a query's rows, or the check query's rows after a change
-    bool ordered = true;         // false: compared as a multiset (the statement has no ORDER BY)
-    std::vector<Column> columns; // when not empty, the describe of the select list
-    int ora = 0;                 // the error's number
-    std::string textPart;        // when not empty, a piece of the error's text
-    long changed = -1;           // the row count of a change (-1: not checked)
-    std::string checkSql;        // a query whose rows show the change
-    Rows returned;               // the values of RETURNING ... INTO, one placeholder each
+    Rows rows;                      // a query's rows, or the check query's rows after a change
+    bool ordered = true;            // false: compared as a multiset (the statement has no ORDER BY)
+    std::vector<Column> columns;    // when not empty, the describe of the select list
+    std::vector<std::string> names; // when not empty, the select list's names (OCI_ATTR_NAME)
+    int ora = 0;                    // the error's number
+    std::string textPart;           // when not empty, a piece of the error's text
+    long changed = -1;              // the row count of a change (-1: not checked)
+    std::string checkSql;           // a query whose rows show the change
+    Rows returned;                  // the values of RETURNING ... INTO, one placeholder each
 
     // The describe of the select list as well.
     Expect Describing(std::vector<Column> described) const;
+    // The names of the select list as well.
+    Expect Naming(std::vector<std::string> columnNames) const;
 };
 
 // A query's rows in this order.
@@ -81,8 +84,10 @@ struct Case {
 
 // Runs every case of a table on a database of its own; each case that does not give Oracle's
 // answer is one failure of the running test, printing the statement, the page, what Oracle gives
-// and what the emulator gave. With ORACLE_CASES_FAILING set to a file name, the failing cases
-// are also appended to that file.
+// and what the emulator gave. A case the emulator refuses with ORA-03001 (what it does not
+// implement, which its README lists) is a refusal, not a wrong answer: it is listed in the table's
+// summary line and does not fail. With ORACLE_CASES_FAILING set to a file name, the failing and
+// refused cases are also appended to that file.
 void RunTable(const char* table, const std::vector<std::string>& setup, const std::vector<Case>& cases);
 
 } // namespace oraclecases

@@ -185,6 +185,21 @@ TEST(OracleCases, Queries) {
              "SELECT JOB_ID, SUM(SALARY) FROM EMPLOYEES WHERE DEPARTMENT_ID = 90 GROUP BY JOB_ID "
              "ORDER BY SUM(SALARY) DESC",
              Gives({{"AD_VP", "34000"}, {"AD_PRES", "24000"}})},
+            {kGroupBy, "SELECT COUNT(*) FROM EMPLOYEES GROUP BY 1", Gives({{"9"}})},
+            {kGroupBy, "SELECT DEPARTMENT_ID, COUNT(*) FROM EMPLOYEES GROUP BY 1", Fails(979)},
+            {kGroupBy, "SELECT DEPARTMENT_ID, COUNT(*) C FROM EMPLOYEES GROUP BY DEPARTMENT_ID HAVING C > 1",
+             Fails(904)},
+            {kGroupBy, "SELECT SUM(SALARY) FROM EMPLOYEES GROUP BY DEPARTMENT_ID ORDER BY DEPARTMENT_ID",
+             Gives({{"4400"}, {"13000"}, {"15000"}, {"14000"}, {"58000"}, {"7000"}})},
+            {kGroupBy,
+             "SELECT JOB_ID, COUNT(*) FROM EMPLOYEES GROUP BY JOB_ID ORDER BY COUNT(*) DESC, JOB_ID FETCH "
+             "FIRST 2 "
+             "ROWS ONLY",
+             Gives({{"AD_VP", "2"}, {"IT_PROG", "2"}})},
+            {kSubqueries,
+             "SELECT * FROM DEPARTMENTS D, (SELECT * FROM EMPLOYEES E WHERE E.DEPARTMENT_ID = "
+             "D.DEPARTMENT_ID)",
+             Fails(904)},
             {kAggregates,
              "SELECT COUNT(*), COUNT(COMMISSION_PCT), COUNT(DISTINCT DEPARTMENT_ID) FROM EMPLOYEES",
              Gives({{"9", "2", "5"}})},
@@ -199,6 +214,9 @@ TEST(OracleCases, Queries) {
              Gives({{"41000"}})},
             {kSelect, "SELECT DISTINCT JOB_ID FROM EMPLOYEES WHERE DEPARTMENT_ID = 90 ORDER BY JOB_ID",
              Gives({{"AD_PRES"}, {"AD_VP"}})},
+            {kSelect, "SELECT DISTINCT JOB_ID FROM EMPLOYEES ORDER BY SALARY", Fails(1791)},
+            {kGroupBy, "SELECT DEPARTMENT_ID FROM EMPLOYEES GROUP BY DEPARTMENT_ID ORDER BY SALARY",
+             Fails(979)},
             {kSelect, "SELECT UNIQUE DEPARTMENT_ID FROM EMPLOYEES WHERE DEPARTMENT_ID > 60 ORDER BY 1",
              Gives({{"80"}, {"90"}})},
             {kSelect, "SELECT E.* FROM EMPLOYEES E WHERE EMPLOYEE_ID = 100",
@@ -240,6 +258,25 @@ TEST(OracleCases, Queries) {
              {"CREATE TABLE T (V VARCHAR2(1))", "INSERT INTO T VALUES ('b')", "INSERT INTO T VALUES ('a')",
               "INSERT INTO T VALUES ('B')", "INSERT INTO T VALUES ('A')"}},
             {kForUpdate, "SELECT 1 FROM DUAL UNION SELECT 2 FROM DUAL FOR UPDATE", Fails(1786)},
+            {kSelect, "SELECT * FROM (SELECT 1 A FROM DUAL) X, (SELECT 2 B FROM DUAL) Y",
+             Gives({{"1", "2"}})},
+            {kWith, "WITH T (A, B) AS (SELECT 1, 2 FROM DUAL) SELECT A + B FROM T", Gives({{"3"}})},
+            {kSetOps, "SELECT NULL FROM DUAL UNION SELECT 1 FROM DUAL", GivesInAnyOrder({{"1"}, {nullptr}})},
+            {kSetOps, "(SELECT 1 FROM DUAL UNION SELECT 2 FROM DUAL) MINUS SELECT 2 FROM DUAL",
+             Gives({{"1"}})},
+            {kSetOps, "SELECT 1 FROM DUAL INTERSECT SELECT 1 FROM DUAL MINUS SELECT 1 FROM DUAL", Gives({})},
+            {kSubqueries,
+             "SELECT COUNT(*) FROM EMPLOYEES E1 WHERE SALARY > (SELECT AVG(SALARY) FROM EMPLOYEES E2 WHERE "
+             "E2.JOB_ID = E1.JOB_ID)",
+             Gives({{"1"}})},
+            {kSubqueries,
+             "SELECT LAST_NAME FROM EMPLOYEES E WHERE EXISTS (SELECT 1 FROM DEPARTMENTS D WHERE "
+             "D.DEPARTMENT_ID "
+             "= E.DEPARTMENT_ID AND EXISTS (SELECT 1 FROM EMPLOYEES M WHERE M.EMPLOYEE_ID = D.MANAGER_ID AND "
+             "M.SALARY > E.SALARY)) ORDER BY 1",
+             Gives({{"De Haan"}, {"Ernst"}, {"Kochhar"}})},
+            {kSelect, "SELECT COUNT(*) FROM (SELECT DISTINCT JOB_ID, DEPARTMENT_ID FROM EMPLOYEES)",
+             Gives({{"7"}})},
             // ORDER BY: NULLs sort as the highest value (last ascending, first descending) unless
             // NULLS FIRST / LAST says otherwise; by position, alias or expression.
             {kOrderBy,
@@ -309,6 +346,14 @@ TEST(OracleCases, Queries) {
             {kRowLimiting,
              "SELECT LAST_NAME FROM EMPLOYEES ORDER BY SALARY DESC FETCH FIRST 2 ROWS WITH TIES",
              GivesInAnyOrder({{"King"}, {"Kochhar"}, {"De Haan"}})},
+            {kRowLimiting, "SELECT EMPLOYEE_ID FROM EMPLOYEES ORDER BY EMPLOYEE_ID FETCH FIRST 0 ROWS ONLY",
+             Gives({})},
+            {kRowLimiting,
+             "SELECT EMPLOYEE_ID FROM EMPLOYEES ORDER BY EMPLOYEE_ID OFFSET -5 ROWS FETCH FIRST 2 ROWS ONLY",
+             Gives({{"100"}, {"101"}})},
+            {kRowLimiting, "SELECT EMPLOYEE_ID FROM EMPLOYEES ORDER BY EMPLOYEE_ID FETCH FIRST 2.5 ROWS ONLY",
+             Gives({{"100"}, {"101"}})},
+            {kRownum, "SELECT ROWNUM FROM EMPLOYEES WHERE ROWNUM <= 3", Gives({{"1"}, {"2"}, {"3"}})},
             // FOR UPDATE locks the selected rows; not with DISTINCT or GROUP BY.
             {kForUpdate, "SELECT LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 100 FOR UPDATE",
              Gives({{"King"}})},
@@ -318,6 +363,14 @@ TEST(OracleCases, Queries) {
              Gives({{"King"}})},
             {kForUpdate, "SELECT LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 100 FOR UPDATE OF SALARY",
              Gives({{"King"}})},
+            {kForUpdate, "SELECT LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 100 FOR UPDATE SKIP LOCKED",
+             Gives({{"King"}})},
+            {kForUpdate, "SELECT LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 100 FOR UPDATE OF NO_SUCH",
+             Fails(904)},
+            {kForUpdate,
+             "SELECT E.LAST_NAME, D.DEPARTMENT_NAME FROM EMPLOYEES E, DEPARTMENTS D WHERE E.DEPARTMENT_ID = "
+             "D.DEPARTMENT_ID AND E.EMPLOYEE_ID = 100 FOR UPDATE OF E.SALARY",
+             Gives({{"King", "Executive"}})},
             {kForUpdate, "SELECT DISTINCT JOB_ID FROM EMPLOYEES FOR UPDATE", Fails(1786)},
             {kForUpdate, "SELECT DEPARTMENT_ID, COUNT(*) FROM EMPLOYEES GROUP BY DEPARTMENT_ID FOR UPDATE",
              Fails(1786)},
