@@ -9,6 +9,8 @@
 
 #include "Quillon400/MBCSCodesetConverter.h"
 
+#include "TextForms.h"
+
 #include <oci.h>
 #include <sqlite3.h>
 
@@ -16,11 +18,13 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -60,33 +64,44 @@ void BM_FetchDirectRaw(benchmark::State& state) {
     fetchDirect(state, false);
 }
 
-// SQLite stepping the query the emulator runs, reading the same values into the same C types.
+// SQLite stepping the query the emulator runs, reading the same values into the same C types; the
+// stored date text goes through the parser the emulator's fetch uses, so that both sides pay
+// the same for the date.
+std::int64_t StepSqlite(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    std::int64_t sum = 0;
+    char name[41];
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::int32_t id = sqlite3_column_int(stmt, 0);
+        const unsigned char* text = sqlite3_column_text(stmt, 1);
+        std::size_t length = std::min<std::size_t>(sqlite3_column_bytes(stmt, 1), 40);
+        std::memcpy(name, text, length);
+        name[length] = 0;
+        const char* d = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        ociemu::DateFields date;
+        ociemu::ParseStoredDate(
+            std::string_view(d ? d : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2))), date);
+        double f = sqlite3_column_double(stmt, 3);
+        sum += id + name[0] + date.second + static_cast<std::int64_t>(f);
+    }
+    sqlite3_finalize(stmt);
+    return sum;
+}
+
+sqlite3* OpenBenchFileReadOnly() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(BenchHost::instance().databaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    return db;
+}
+
 void BM_FetchSqlite(benchmark::State& state) {
     int rows = static_cast<int>(state.range(0));
     EnsureFetchTable(rows);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(BenchHost::instance().databaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3* db = OpenBenchFileReadOnly();
     std::string sql = FetchSql(rows);
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-        std::int64_t sum = 0;
-        char name[41];
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::int32_t id = sqlite3_column_int(stmt, 0);
-            const unsigned char* text = sqlite3_column_text(stmt, 1);
-            std::size_t length = std::min<std::size_t>(sqlite3_column_bytes(stmt, 1), 40);
-            std::memcpy(name, text, length);
-            name[length] = 0;
-            const char* d = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-            std::sscanf(d, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
-            double f = sqlite3_column_double(stmt, 3);
-            sum += id + name[0] + second + static_cast<std::int64_t>(f);
-        }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StepSqlite(db, sql));
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * rows);
 }
@@ -152,6 +167,30 @@ void BM_FetchPaired(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows * 2);
 }
 
+// The emulator's raw fetch and SQLite stepping the same query, in turn.
+void BM_FetchRawPaired(benchmark::State& state) {
+    int rows = static_cast<int>(state.range(0));
+    EnsureFetchTable(rows);
+    DirectSession session;
+    sqlite3* db = OpenBenchFileReadOnly();
+    const std::string sql = FetchSql(rows);
+    double emulator = 0, sqlite = 0;
+    for (auto _ : state) {
+        double t0 = threadSeconds();
+        benchmark::DoNotOptimize(FetchDirect(session, sql, false));
+        double t1 = threadSeconds();
+        benchmark::DoNotOptimize(StepSqlite(db, sql));
+        double t2 = threadSeconds();
+        emulator += t1 - t0;
+        sqlite += t2 - t1;
+    }
+    sqlite3_close(db);
+    state.counters["emulator_ms_per_pass"] = emulator * 1e3 / static_cast<double>(state.iterations());
+    state.counters["sqlite_ms_per_pass"] = sqlite * 1e3 / static_cast<double>(state.iterations());
+    state.counters["emulator_over_sqlite"] = emulator / sqlite;
+    state.SetItemsProcessed(state.iterations() * rows * 2);
+}
+
 void BM_InsertPaired(benchmark::State& state) {
     DirectSession session;
     Database db(ConnectBenchDatabase());
@@ -178,6 +217,7 @@ void BM_InsertPaired(benchmark::State& state) {
 
 BENCHMARK(BM_FetchPaired)->Arg(FetchRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertPaired)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchRawPaired)->Arg(FetchRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FetchModule)->Arg(FetchRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FetchDirect)->Arg(FetchRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FetchDirectRaw)->Arg(FetchRows)->Unit(benchmark::kMillisecond);
@@ -194,8 +234,10 @@ int main(int argc, char** argv) {
                "module_over_direct"});
     table.add({"(separate runs) fetch: module / direct", "BM_FetchModule/" + n, "BM_FetchDirect/" + n, 1.10,
                false});
-    table.add({"fetch " + n + " rows: emulator / SQLite", "BM_FetchDirectRaw/" + n, "BM_FetchSqlite/" + n,
-               1.5, false});
+    table.add({"fetch " + n + " rows: emulator / SQLite (same date parser)", "BM_FetchRawPaired/" + n, "",
+               1.3, false, 1, 1, "emulator_over_sqlite"});
+    table.add({"(separate runs) fetch: emulator / SQLite", "BM_FetchDirectRaw/" + n, "BM_FetchSqlite/" + n,
+               1.3, false});
     table.add({"insert 10000 rows: module / direct client", "BM_InsertPaired", "", 1.10, false, 1, 1,
                "module_over_direct"});
     table.add({"(separate runs) insert: module / direct", "BM_InsertModule", "BM_InsertDirect", 1.10, false});

@@ -1,6 +1,11 @@
 find_package(SQLite3 REQUIRED)
-add_executable(bench_fetch Fetch_bench.cpp support/BenchHost.cpp support/FetchWork.cpp)
-target_include_directories(bench_fetch PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+# The SQLite baseline reads dates with the emulator's own parser of stored date text.
+add_executable(bench_fetch Fetch_bench.cpp support/BenchHost.cpp support/FetchWork.cpp
+  ${PROJECT_SOURCE_DIR}/oci/emulator/TextForms.cpp)
+target_include_directories(bench_fetch PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/oci/emulator)
+if(TARGET ociemu_sql)
+  target_link_libraries(bench_fetch PRIVATE ociemu_sql)
+endif()
 target_link_libraries(bench_fetch PRIVATE bench_support dbwrapper_headers oci_headers Quillon400 SQLite::SQLite3 ${CMAKE_DL_LIBS})
 add_dependencies(bench_fetch dbwrapper_oracle clntsh)
 

@@ -52,23 +52,23 @@ void InferFromValue(sqlite3_value* sample, const std::string& name, sql::ColumnD
 
 } // namespace
 
-bool NeedsSampleValue(sqlite3_stmt* stmt, int i, const std::string* typeOfExpression) {
+bool NeedsSampleValue(sqlite3_stmt* stmt, int i, const sql::SelectColumn* analysed) {
+    if (analysed != nullptr && analysed->typeKnown)
+        return false;
     sql::ColumnDescription ignored;
     const char* declared = sqlite3_column_decltype(stmt, i);
-    if (declared == nullptr && typeOfExpression != nullptr && !typeOfExpression->empty())
-        declared = typeOfExpression->c_str();
     return declared == nullptr || !sql::DescribeDeclaredType(declared, ignored);
 }
 
-ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, const std::string* typeOfExpression,
+ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, const sql::SelectColumn* analysed,
                                 sqlite3_value* sample) {
     ColumnInfo info;
     const char* name = sqlite3_column_name(stmt, i);
-    info.name = name ? name : "";
+    info.name = analysed != nullptr ? analysed->name : name ? name : "";
     const char* declared = sqlite3_column_decltype(stmt, i);
-    if (declared == nullptr && typeOfExpression != nullptr && !typeOfExpression->empty())
-        declared = typeOfExpression->c_str();
-    if (declared == nullptr || !sql::DescribeDeclaredType(declared, info.type))
+    if (analysed != nullptr && analysed->typeKnown)
+        info.type = analysed->type;
+    else if (declared == nullptr || !sql::DescribeDeclaredType(declared, info.type))
         InferFromValue(sample, info.name, info.type);
     const char* table = sqlite3_column_table_name(stmt, i);
     const char* column = sqlite3_column_origin_name(stmt, i);

@@ -1,5 +1,5 @@
-// Describe of a select-list column: Oracle's type, size, precision and scale, taken from the
-// declared type the SQL front-end gave the column or its expression, else from its first value.
+// Describe of a select-list column: Oracle's type, size, precision and scale, taken from the type
+// the SQL front-end gave the column or its expression, else from its first value.
 // ParamDescriptor is the descriptor OCIParamGet hands out for one column.
 #pragma once
 
@@ -21,13 +21,13 @@ struct ColumnInfo {
     std::string table, column; // where the value comes from, when it is a plain column
 };
 
-// Column i of stmt. typeOfExpression: the declared type the SQL front-end knows for an expression
-// column (null or empty: none); sample: a value of the column that is not NULL, if one was seen.
-ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, const std::string* typeOfExpression,
+// Column i of stmt. analysed: what the SQL front-end tells of the select-list column (its name, and
+// its type when known; null: nothing); sample: a value of the column that is not NULL, if one was seen.
+ColumnInfo DescribeResultColumn(sqlite3_stmt* stmt, int i, const sql::SelectColumn* analysed,
                                 sqlite3_value* sample);
 
 // Whether describe of column i needs a value of it to tell its type.
-bool NeedsSampleValue(sqlite3_stmt* stmt, int i, const std::string* typeOfExpression);
+bool NeedsSampleValue(sqlite3_stmt* stmt, int i, const sql::SelectColumn* analysed);
 
 class ParamDescriptor : public Handle {
 public:

@@ -20,9 +20,11 @@ OraError Ora(int code, std::initializer_list<std::string> args = {});
 // An error whose message (without prefix and line end) is already known.
 OraError OraWithMessage(int code, const std::string& message);
 
-// An error from a text that starts with "ORA-NNNNN: " (as the SQL functions raise them); false
-// when the text does not start that way.
-bool ParseOraText(const std::string& text, OraError& out);
+// Oracle's message for code as the table holds it ("%s" slots unfilled), nullptr for a code
+// the table lacks.
+const char* OraMessageText(int code);
+// The message with its "%s" slots filled from args in order, without prefix and line end.
+std::string OraMessageFilled(int code, std::initializer_list<std::string> args = {});
 
 // Oracle's way of quoting a possibly qualified name in messages: A.B -> "A"."B".
 std::string QuoteQualified(const std::string& name);

@@ -157,7 +157,7 @@ sword Statement::Prepare(ErrorSink*, std::string text) {
     text_ = std::move(text);
     translation_ = sql::Translation{};
     sqlError_ = sql::SqlError{};
-    translated_ = sql::Translate(text_, translation_, sqlError_);
+    translated_ = sql::Translate(text_, nullptr, translation_, sqlError_);
     prepared_ = true;
     return OCI_SUCCESS;
 }
@@ -329,6 +329,9 @@ sword Statement::Execute(Session* session, ErrorSink* err, ub4 iters, ub4 rowoff
         return Fail(err, OraWithMessage(sqlError_.oraCode, sqlError_.message));
 
     sql::RefreshSession(session_->Db());
+    // The statement is analysed against the dictionary as it is now, as Oracle parses at execution.
+    if (!sql::Translate(text_, session_->Db(), translation_, sqlError_))
+        return Fail(err, OraWithMessage(sqlError_.oraCode, sqlError_.message));
     sword rc;
     OraError error;
     if (translation_.isQuery)
@@ -494,43 +497,17 @@ sword Statement::ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff) {
     return OCI_SUCCESS;
 }
 
-// The translator's types of select-list expressions, with references to a table's column (the
-// type of MIN(c), NVL(c, 0) ...) replaced by that column's type as NUMBER or DATE.
-std::vector<std::string> Statement::ExpressionTypes() const {
-    std::vector<std::string> types = translation_.selectListTypes;
-    for (std::string& type : types) {
-        if (type.empty() || type[0] != '=')
-            continue;
-        const std::size_t separator = type.find(sql::kColumnReferenceSeparator);
-        const std::string table = type.substr(1, separator - 1);
-        const std::string column =
-            separator == std::string::npos ? std::string() : type.substr(separator + 1);
-        const char* declared = nullptr;
-        sql::ColumnDescription description;
-        type.clear();
-        if (sqlite3_table_column_metadata(session_->Db(), nullptr, table.c_str(), column.c_str(), &declared,
-                                          nullptr, nullptr, nullptr, nullptr) == SQLITE_OK &&
-            declared != nullptr && sql::DescribeDeclaredType(declared, description)) {
-            if (description.dataType == SQLT_NUM)
-                type = "NUMBER";
-            else if (description.dataType == SQLT_DAT)
-                type = "DATE";
-        }
-    }
-    return types;
-}
-
-// Expressions without a declared type are described by their first value that is not NULL; the
-// rows up to it are read ahead (at most kLookAheadRows), as a client's prefetch reads them.
+// Columns whose type analysis could not tell (a placeholder, a view's column SQLite gives no type)
+// are described by their first value that is not NULL; the rows up to it are read ahead (at most
+// kLookAheadRows), as a client's prefetch reads them.
 sword Statement::DescribeQuery(ErrorSink* err) {
     constexpr std::size_t kLookAheadRows = 1000;
     const int count = sqlite3_column_count(stmt_);
     const int visible = count - translation_.hiddenTrailingColumns;
-    const std::vector<std::string> expressionTypes = ExpressionTypes();
-    auto typeOf = [&](int i) -> const std::string* {
-        return static_cast<std::size_t>(i) < expressionTypes.size()
-                   ? &expressionTypes[static_cast<std::size_t>(i)]
-                   : nullptr;
+    const std::vector<sql::SelectColumn>& selectList = translation_.selectList;
+    auto typeOf = [&](int i) -> const sql::SelectColumn* {
+        return static_cast<std::size_t>(i) < selectList.size() ? &selectList[static_cast<std::size_t>(i)]
+                                                               : nullptr;
     };
     std::vector<int> unknown;
     for (int i = 0; i < visible; ++i)

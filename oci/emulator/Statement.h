@@ -80,7 +80,6 @@ private:
     sword ExecuteQuery(ErrorSink* err, ub4 iters, ub4 rowoff);
     sword ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff);
     std::string ReturnedValue(const std::string& table, const std::string& column) const;
-    std::vector<std::string> ExpressionTypes() const;
     sword ExecuteDdl(ErrorSink* err);
     sword ExecuteAccount(ErrorSink* err);
     sword ExecuteLockTable(ErrorSink* err);

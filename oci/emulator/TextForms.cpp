@@ -1,5 +1,7 @@
 #include "TextForms.h"
 
+#include "sql/DateFormat.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -75,35 +77,29 @@ bool ParseNumber(const std::string& text, double& value) {
 
 namespace {
 
-bool LeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+sql::DateTime ToDateTime(const DateFields& d) {
+    sql::DateTime out;
+    out.year = d.year;
+    out.month = d.month;
+    out.day = d.day;
+    out.hour = d.hour;
+    out.minute = d.minute;
+    out.second = d.second;
+    return out;
 }
 
-int DaysInMonth(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && LeapYear(year) ? 29 : days[month - 1];
-}
-
-bool Digits(std::string_view s, std::size_t at, std::size_t n, int& out) {
-    if (at + n > s.size())
-        return false;
-    out = 0;
-    for (std::size_t i = at; i < at + n; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i])))
-            return false;
-        out = out * 10 + (s[i] - '0');
-    }
-    return true;
+DateFields ToFields(const sql::DateTime& d) {
+    return DateFields{d.year, d.month, d.day, d.hour, d.minute, d.second};
 }
 
 } // namespace
 
 int CheckDate(const DateFields& d) {
-    if (d.year == 0 || d.year < -4713 || d.year > 9999)
+    if (d.year == 0 || d.year < sql::kMinYear || d.year > sql::kMaxYear)
         return 1841;
     if (d.month < 1 || d.month > 12)
         return 1843;
-    if (d.day < 1 || d.day > DaysInMonth(d.year, d.month))
+    if (d.day < 1 || d.day > sql::DaysInMonth(d.year, d.month))
         return 1847;
     if (d.hour < 0 || d.hour > 23)
         return 1850;
@@ -115,38 +111,33 @@ int CheckDate(const DateFields& d) {
 }
 
 bool ParseStoredDate(std::string_view text, DateFields& out) {
-    DateFields d;
-    if (!Digits(text, 0, 4, d.year) || text.size() < 10 || text[4] != '-' || !Digits(text, 5, 2, d.month) ||
-        text[7] != '-' || !Digits(text, 8, 2, d.day))
-        return false;
-    if (text.size() > 10) {
-        if ((text[10] != ' ' && text[10] != 'T') || !Digits(text, 11, 2, d.hour) || text.size() < 19 ||
-            text[13] != ':' || !Digits(text, 14, 2, d.minute) || text[16] != ':' ||
-            !Digits(text, 17, 2, d.second))
-            return false;
-        // Fractions of a second, if any, are dropped: DATE keeps seconds.
-        if (text.size() > 19 && text[19] != '.')
-            return false;
+    sql::DateTime d;
+    if (sql::ParseStoredDate(text, d)) { // the form the emulator writes: no copy on a fetch
+        out = ToFields(d);
+        return true;
     }
-    if (CheckDate(d) != 0)
+    // SQLite may also hold a date without its time, with a 'T', or a timestamp's fraction of a
+    // second, which a DATE drops.
+    std::string canonical(text.substr(0, text.find('.')));
+    const size_t dateLength = !canonical.empty() && canonical[0] == '-' ? 11 : 10;
+    if (canonical.size() == dateLength)
+        canonical += " 00:00:00";
+    if (canonical.size() > dateLength && canonical[dateLength] == 'T')
+        canonical[dateLength] = ' ';
+    if (text.find('.') != std::string_view::npos && canonical.size() != dateLength + 9)
         return false;
-    out = d;
+    if (!sql::ParseStoredDate(canonical, d))
+        return false;
+    out = ToFields(d);
     return true;
 }
 
 std::string StoredDateText(const DateFields& d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                  d.second);
-    return buf;
+    return sql::StoredDateText(ToDateTime(d));
 }
 
 std::string NlsDateText(const DateFields& d) {
-    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d-%s-%02d", d.day, months[d.month - 1], ((d.year % 100) + 100) % 100);
-    return buf;
+    return sql::DefaultDateText(ToDateTime(d));
 }
 
 std::size_t Utf16Length(const std::string& utf8) {

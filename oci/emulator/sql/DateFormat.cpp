@@ -2,9 +2,11 @@
 
 #include "SqlErrors.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -17,6 +19,7 @@ const char* const kDays[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSD
 
 enum class Element {
     Literal,
+    SignedYear4,
     Year4,
     Year3,
     Year2,
@@ -36,8 +39,16 @@ enum class Element {
     Minute,
     Second,
     SecondsOfDay,
+    Quarter,
+    JulianDay,
+    Century,
+    WeekOfYear,
+    WeekOfMonth,
+    Ordinal,
     Meridian,
     MeridianDots,
+    Era,
+    EraDots,
     FillMode,
     ExactMode
 };
@@ -48,8 +59,64 @@ struct FormatItem {
     int letterCase = 0; // 0 upper, 1 capitalised, 2 lower (names, AM/PM)
 };
 
+// Years before 1 AD are numbered -1, -2 ... without a year 0; the leap rule runs on the
+// astronomical number (year 1 BC is year 0).
+int AstronomicalYear(int year) {
+    return year < 0 ? year + 1 : year;
+}
+
+long long FloorDivide(long long a, long long b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Oracle counts dates before 1582-10-15 in the Julian calendar, later ones in the Gregorian.
+constexpr int kGregorianYear = 1582;
+constexpr long long kGregorianFirstDay = 2299161; // Julian day number of 1582-10-15
+constexpr long long kUnixEpochDay = 2440588;      // Julian day number of 1970-01-01
+constexpr int kLastJulianDay = 5373484;           // 9999-12-31
+
 bool IsLeap(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int y = AstronomicalYear(year);
+    if (year < kGregorianYear)
+        return y % 4 == 0;
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+bool BeforeGregorian(const DateTime& d) {
+    return d.year < kGregorianYear ||
+           (d.year == kGregorianYear && (d.month < 10 || (d.month == 10 && d.day < 15)));
+}
+
+// Julian day number of a date (after the usual arithmetic of Fliegel and Van Flandern).
+long long JulianDayNumber(const DateTime& d) {
+    const long long a = (14 - d.month) / 12;
+    const long long y = AstronomicalYear(d.year) + 4800 - a;
+    const long long m = d.month + 12 * a - 3;
+    const long long common = d.day + (153 * m + 2) / 5 + 365 * y + FloorDivide(y, 4);
+    if (BeforeGregorian(d))
+        return common - 32083;
+    return common - FloorDivide(y, 100) + FloorDivide(y, 400) - 32045;
+}
+
+DateTime DateOfJulianDayNumber(long long jdn) {
+    long long b, c;
+    if (jdn >= kGregorianFirstDay) {
+        const long long a = jdn + 32044;
+        b = FloorDivide(4 * a + 3, 146097);
+        c = a - FloorDivide(146097 * b, 4);
+    } else {
+        b = 0;
+        c = jdn + 32082;
+    }
+    const long long d = FloorDivide(4 * c + 3, 1461);
+    const long long e = c - FloorDivide(1461 * d, 4);
+    const long long m = FloorDivide(5 * e + 2, 153);
+    DateTime out;
+    out.day = static_cast<int>(e - FloorDivide(153 * m + 2, 5) + 1);
+    out.month = static_cast<int>(m + 3 - 12 * FloorDivide(m, 10));
+    const long long astronomical = 100 * b + d - 4800 + FloorDivide(m, 10);
+    out.year = static_cast<int>(astronomical <= 0 ? astronomical - 1 : astronomical);
+    return out;
 }
 
 int DayOfYear(const DateTime& d) {
@@ -59,11 +126,9 @@ int DayOfYear(const DateTime& d) {
     return days;
 }
 
-// 0 = Sunday.
+// 0 = Sunday; day 0 of DayNumber (1970-01-01) was a Thursday.
 int Weekday(const DateTime& d) {
-    static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    int y = d.year - (d.month < 3 ? 1 : 0);
-    return (y + y / 4 - y / 100 + y / 400 + offsets[d.month - 1] + d.day) % 7;
+    return static_cast<int>(((DayNumber(d) % 7) + 7 + 4) % 7);
 }
 
 int LetterCase(std::string_view format, size_t at) {
@@ -93,23 +158,50 @@ bool ParseFormat(std::string_view format, std::vector<FormatItem>& items, SqlErr
     static const struct {
         const char* name;
         Element element;
-    } names[] = {
-        {"SSSSS", Element::SecondsOfDay}, {"HH24", Element::Hour24},     {"HH12", Element::Hour12},
-        {"HH", Element::Hour12},          {"MI", Element::Minute},       {"SS", Element::Second},
-        {"MONTH", Element::MonthName},    {"MON", Element::MonthAbbrev}, {"MM", Element::Month},
-        {"DDD", Element::DayOfYear},      {"DAY", Element::DayName},     {"DD", Element::Day},
-        {"DY", Element::DayAbbrev},       {"D", Element::DayOfWeek},     {"YYYY", Element::Year4},
-        {"YYY", Element::Year3},          {"YY", Element::Year2},        {"Y", Element::Year1},
-        {"RRRR", Element::RoundYear4},    {"RR", Element::RoundYear2},   {"A.M.", Element::MeridianDots},
-        {"P.M.", Element::MeridianDots},  {"AM", Element::Meridian},     {"PM", Element::Meridian},
-        {"FM", Element::FillMode},        {"FX", Element::ExactMode}};
+    } names[] = {{"SSSSS", Element::SecondsOfDay},
+                 {"SYYYY", Element::SignedYear4},
+                 {"HH24", Element::Hour24},
+                 {"HH12", Element::Hour12},
+                 {"HH", Element::Hour12},
+                 {"MI", Element::Minute},
+                 {"SS", Element::Second},
+                 {"MONTH", Element::MonthName},
+                 {"MON", Element::MonthAbbrev},
+                 {"MM", Element::Month},
+                 {"DDD", Element::DayOfYear},
+                 {"DAY", Element::DayName},
+                 {"DD", Element::Day},
+                 {"DY", Element::DayAbbrev},
+                 {"D", Element::DayOfWeek},
+                 {"YYYY", Element::Year4},
+                 {"YYY", Element::Year3},
+                 {"YY", Element::Year2},
+                 {"Y", Element::Year1},
+                 {"RRRR", Element::RoundYear4},
+                 {"RR", Element::RoundYear2},
+                 {"A.M.", Element::MeridianDots},
+                 {"P.M.", Element::MeridianDots},
+                 {"AM", Element::Meridian},
+                 {"PM", Element::Meridian},
+                 {"A.D.", Element::EraDots},
+                 {"B.C.", Element::EraDots},
+                 {"AD", Element::Era},
+                 {"BC", Element::Era},
+                 {"FM", Element::FillMode},
+                 {"FX", Element::ExactMode},
+                 {"Q", Element::Quarter},
+                 {"J", Element::JulianDay},
+                 {"CC", Element::Century},
+                 {"WW", Element::WeekOfYear},
+                 {"W", Element::WeekOfMonth},
+                 {"TH", Element::Ordinal}};
     size_t i = 0;
     while (i < format.size()) {
         const char c = format[i];
         if (c == '"') {
             size_t end = format.find('"', i + 1);
             if (end == std::string_view::npos)
-                return Fail(error, 1821, "date format not recognized");
+                return Fail(error, kOraDateFormatNotRecognized);
             items.push_back({Element::Literal, std::string(format.substr(i + 1, end - i - 1)), 0});
             i = end + 1;
             continue;
@@ -129,7 +221,7 @@ bool ParseFormat(std::string_view format, std::vector<FormatItem>& items, SqlErr
             }
         }
         if (!matched)
-            return Fail(error, 1821, "date format not recognized");
+            return Fail(error, kOraDateFormatNotRecognized);
     }
     return true;
 }
@@ -157,6 +249,12 @@ public:
         while (pos_ < text_.size() && !std::isalnum(static_cast<unsigned char>(text_[pos_])))
             ++pos_;
     }
+    // Before a signed year the sign is part of the field.
+    void SkipSeparatorsToSign() {
+        while (pos_ < text_.size() && !std::isalnum(static_cast<unsigned char>(text_[pos_])) &&
+               text_[pos_] != '-' && text_[pos_] != '+')
+            ++pos_;
+    }
     bool AtEnd() const { return pos_ >= text_.size(); }
     bool Number(int maxDigits, int& value) {
         while (pos_ < text_.size() && text_[pos_] == ' ')
@@ -168,10 +266,16 @@ public:
             value = value * 10 + (text_[pos_++] - '0');
         if (pos_ > start)
             return true;
-        return AtEnd() ? Fail(error_, 1840, "input value not long enough for date format")
-                       : Fail(error_, 1861, "literal does not match format string");
+        if (AtEnd())
+            return Fail(error_, kOraInputTooShort);
+        return Fail(error_, std::isalpha(static_cast<unsigned char>(text_[pos_])) ? kOraNonNumericCharacter
+                                                                                  : kOraLiteralMismatch);
     }
     int Digits() const { return static_cast<int>(pos_ - lastStart_); }
+    // A name element facing something that is no word is a mismatch of the literal, not a bad name.
+    bool AtLetter() const {
+        return pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]));
+    }
     bool Name(const char* const* names, int count, bool abbreviated, int& index) {
         for (int k = 0; k < count; ++k) {
             std::string_view full = names[k];
@@ -199,7 +303,7 @@ public:
         for (char c : literal) {
             if (pos_ >= text_.size() || std::toupper(static_cast<unsigned char>(text_[pos_])) !=
                                             std::toupper(static_cast<unsigned char>(c)))
-                return Fail(error_, 1861, "literal does not match format string");
+                return Fail(error_, kOraLiteralMismatch);
             ++pos_;
         }
         return true;
@@ -222,11 +326,14 @@ int DaysInMonth(int year, int month) {
 }
 
 bool ParseStoredDate(std::string_view text, DateTime& out) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
     if (text.size() != 19)
         return false;
     static const char pattern[] = "dddd-dd-dd dd:dd:dd";
     for (size_t i = 0; i < 19; ++i) {
-        const bool digit = std::isdigit(static_cast<unsigned char>(text[i]));
+        const bool digit = text[i] >= '0' && text[i] <= '9';
         if (pattern[i] == 'd' ? !digit : text[i] != pattern[i])
             return false;
     }
@@ -237,24 +344,63 @@ bool ParseStoredDate(std::string_view text, DateTime& out) {
         return value;
     };
     DateTime d;
-    d.year = number(0, 4);
+    d.year = negative ? -number(0, 4) : number(0, 4);
     d.month = number(5, 2);
     d.day = number(8, 2);
     d.hour = number(11, 2);
     d.minute = number(14, 2);
     d.second = number(17, 2);
-    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) ||
-        d.hour > 23 || d.minute > 59 || d.second > 59)
+    if (!IsValidDate(d))
         return false;
     out = d;
     return true;
 }
 
+bool IsValidDate(const DateTime& d) {
+    return d.year >= kMinYear && d.year <= kMaxYear && d.year != 0 && d.month >= 1 && d.month <= 12 &&
+           d.day >= 1 && d.day <= DaysInMonth(d.year, d.month) && d.hour >= 0 && d.hour <= 23 &&
+           d.minute >= 0 && d.minute <= 59 && d.second >= 0 && d.second <= 59;
+}
+
 std::string StoredDateText(const DateTime& d) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour,
-                  d.minute, d.second);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%s%04d-%02d-%02d %02d:%02d:%02d", d.year < 0 ? "-" : "",
+                  d.year < 0 ? -d.year : d.year, d.month, d.day, d.hour, d.minute, d.second);
     return buffer;
+}
+
+std::string DefaultDateText(const DateTime& d) {
+    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d-%s-%02d", d.day, months[d.month - 1],
+                  (d.year < 0 ? -d.year : d.year) % 100);
+    return buffer;
+}
+
+long long DayNumber(const DateTime& d) {
+    return JulianDayNumber(d) - kUnixEpochDay;
+}
+
+DateTime DateOfDayNumber(long long days) {
+    return DateOfJulianDayNumber(days + kUnixEpochDay);
+}
+
+long long SecondsOf(const DateTime& d) {
+    return DayNumber(d) * 86400 + d.hour * 3600 + d.minute * 60 + d.second;
+}
+
+DateTime DateOfSeconds(long long seconds) {
+    long long days = seconds / 86400, rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    DateTime d = DateOfDayNumber(days);
+    d.hour = static_cast<int>(rest / 3600);
+    d.minute = static_cast<int>(rest / 60 % 60);
+    d.second = static_cast<int>(rest % 60);
+    return d;
 }
 
 DateTime CurrentUtc() {
@@ -274,30 +420,55 @@ DateTime CurrentUtc() {
     return d;
 }
 
+// The suffix of the number that `text` ends with: 1ST 2ND 3RD 4TH ... 11TH 12TH 13TH ... 21ST.
+std::string OrdinalSuffix(const std::string& text) {
+    size_t begin = text.size();
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1])))
+        --begin;
+    const size_t lastTwo = text.size() >= 2 ? text.size() - 2 : 0;
+    const int value = begin < text.size() ? std::atoi(text.c_str() + std::max(begin, lastTwo)) : 0;
+    if (value % 100 >= 11 && value % 100 <= 13)
+        return "TH";
+    switch (value % 10) {
+    case 1:
+        return "ST";
+    case 2:
+        return "ND";
+    case 3:
+        return "RD";
+    default:
+        return "TH";
+    }
+}
+
 bool FormatDate(const DateTime& d, std::string_view format, std::string& out, SqlError& error) {
     std::vector<FormatItem> items;
     if (!ParseFormat(format, items, error))
         return false;
     out.clear();
     bool fill = false;
+    const int year = d.year < 0 ? -d.year : d.year; // BC years print without sign, but with SYYYY
     for (const FormatItem& item : items) {
         switch (item.element) {
         case Element::Literal:
             out += item.text;
             break;
+        case Element::SignedYear4:
+            out += (d.year < 0 ? "-" : fill ? "" : " ") + Padded(year, 4, fill);
+            break;
         case Element::Year4:
         case Element::RoundYear4:
-            out += Padded(d.year, 4, fill);
+            out += Padded(year, 4, fill);
             break;
         case Element::Year3:
-            out += Padded(d.year % 1000, 3, fill);
+            out += Padded(year % 1000, 3, fill);
             break;
         case Element::Year2:
         case Element::RoundYear2:
-            out += Padded(d.year % 100, 2, fill);
+            out += Padded(year % 100, 2, fill);
             break;
         case Element::Year1:
-            out += Padded(d.year % 10, 1, fill);
+            out += Padded(year % 10, 1, fill);
             break;
         case Element::Month:
             out += Padded(d.month, 2, fill);
@@ -344,6 +515,30 @@ bool FormatDate(const DateTime& d, std::string_view format, std::string& out, Sq
         case Element::MeridianDots:
             out += ApplyCase(d.hour < 12 ? "A.M." : "P.M.", item.letterCase);
             break;
+        case Element::Era:
+            out += ApplyCase(d.year < 0 ? "BC" : "AD", item.letterCase);
+            break;
+        case Element::Quarter:
+            out += std::to_string((d.month - 1) / 3 + 1);
+            break;
+        case Element::JulianDay:
+            out += Padded(static_cast<int>(DayNumber(d) + kUnixEpochDay), 7, fill);
+            break;
+        case Element::Century:
+            out += Padded((year - 1) / 100 + 1, 2, fill);
+            break;
+        case Element::WeekOfYear:
+            out += Padded((DayOfYear(d) - 1) / 7 + 1, 2, fill);
+            break;
+        case Element::WeekOfMonth:
+            out += std::to_string((d.day - 1) / 7 + 1);
+            break;
+        case Element::Ordinal:
+            out += ApplyCase(OrdinalSuffix(out), item.letterCase);
+            break;
+        case Element::EraDots:
+            out += ApplyCase(d.year < 0 ? "B.C." : "A.D.", item.letterCase);
+            break;
         case Element::FillMode:
             fill = !fill;
             break;
@@ -362,7 +557,7 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
     DateTime d;
     d.year = now.year;
     d.month = now.month;
-    bool pm = false, hour12 = false, hourSeen = false;
+    bool pm = false, hour12 = false, hourSeen = false, beforeChrist = false;
     int secondsOfDay = -1;
     DateReader in(text, error);
     for (const FormatItem& item : items) {
@@ -374,6 +569,17 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
             else if (!in.Literal(item.text))
                 return false;
             break;
+        case Element::SignedYear4: {
+            in.SkipSeparatorsToSign();
+            const bool negative = in.Word("-");
+            if (!negative)
+                in.Word("+");
+            if (!in.Number(4, d.year))
+                return false;
+            if (negative)
+                d.year = -d.year;
+            break;
+        }
         case Element::Year4:
         case Element::RoundYear4:
             in.SkipSeparators();
@@ -416,7 +622,7 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
         case Element::MonthName:
             in.SkipSeparators();
             if (!in.Name(kMonths, 12, item.element == Element::MonthAbbrev, index))
-                return Fail(error, 1843, "not a valid month");
+                return Fail(error, in.AtLetter() ? kOraInvalidMonth : kOraLiteralMismatch);
             d.month = index + 1;
             break;
         case Element::Day:
@@ -434,7 +640,7 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
         case Element::DayName:
             in.SkipSeparators();
             if (!in.Name(kDays, 7, item.element == Element::DayAbbrev, index))
-                return Fail(error, 1846, "not a valid day of the week");
+                return Fail(error, in.AtLetter() ? kOraInvalidDayOfWeek : kOraLiteralMismatch);
             break;
         case Element::Hour12:
         case Element::Hour24:
@@ -465,8 +671,37 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
             if (in.Word("PM") || in.Word("P.M."))
                 pm = true;
             else if (!in.Word("AM") && !in.Word("A.M."))
-                return Fail(error, 1855, "AM/A.M. or PM/P.M. required");
+                return Fail(error, kOraMeridianRequired);
             break;
+        case Element::Era:
+        case Element::EraDots:
+            in.SkipSeparators();
+            if (in.Word("BC") || in.Word("B.C."))
+                beforeChrist = true;
+            else if (!in.Word("AD") && !in.Word("A.D."))
+                return Fail(error, kOraEraRequired);
+            break;
+        case Element::JulianDay: {
+            in.SkipSeparators();
+            if (!in.Number(7, value))
+                return false;
+            if (value < 1 || value > kLastJulianDay)
+                return Fail(error, kOraJulianDateRange);
+            const DateTime day = DateOfDayNumber(value - kUnixEpochDay);
+            d.year = day.year;
+            d.month = day.month;
+            d.day = day.day;
+            break;
+        }
+        case Element::Ordinal:
+            if (!in.Word("ST") && !in.Word("ND") && !in.Word("RD"))
+                in.Word("TH");
+            break;
+        case Element::Quarter:
+        case Element::Century:
+        case Element::WeekOfYear:
+        case Element::WeekOfMonth:
+            return Fail(error, kOraFormatNotForInput);
         case Element::FillMode:
         case Element::ExactMode:
             break;
@@ -475,31 +710,35 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
     while (!in.AtEnd() && text[in.position()] == ' ')
         in.SkipSeparators();
     if (!in.AtEnd())
-        return Fail(error, 1830, "date format picture ends before converting entire input string");
+        return Fail(error, kOraPictureEndsBeforeInput);
     if (hour12) {
         if (d.hour < 1 || d.hour > 12)
-            return Fail(error, 1849, "hour must be between 1 and 12");
+            return Fail(error, kOraInvalidHour12);
         d.hour = d.hour % 12 + (pm ? 12 : 0);
     } else if (hourSeen && d.hour > 23) {
-        return Fail(error, 1850, "hour must be between 0 and 23");
+        return Fail(error, kOraInvalidHour24);
     }
     if (secondsOfDay >= 0) {
         if (secondsOfDay > 86399)
-            return Fail(error, 1853, "seconds in day must be between 0 and 86399");
+            return Fail(error, kOraInvalidSecondsOfDay);
         d.hour = secondsOfDay / 3600;
         d.minute = secondsOfDay / 60 % 60;
         d.second = secondsOfDay % 60;
     }
-    if (d.year < 1 || d.year > 9999)
-        return Fail(error, 1841, "(full) year must be between -4713 and +9999, and not be 0");
+    if (beforeChrist && d.year > 0)
+        d.year = -d.year;
+    if (d.year < kMinYear || d.year > kMaxYear || d.year == 0)
+        return Fail(error, kOraYearOutOfRange);
     if (d.month < 1 || d.month > 12)
-        return Fail(error, 1843, "not a valid month");
-    if (d.day < 1 || d.day > DaysInMonth(d.year, d.month))
-        return Fail(error, 1847, "day of month must be between 1 and last day of month");
+        return Fail(error, kOraInvalidMonth);
+    if (d.day < 1 || d.day > 31)
+        return Fail(error, kOraInvalidDayOfMonth);
+    if (d.day > DaysInMonth(d.year, d.month))
+        return Fail(error, kOraDateNotValidForMonth);
     if (d.minute > 59)
-        return Fail(error, 1851, "minute must be between 0 and 59");
+        return Fail(error, kOraInvalidMinute);
     if (d.second > 59)
-        return Fail(error, 1852, "seconds must be between 0 and 59");
+        return Fail(error, kOraInvalidSecond);
     out = d;
     return true;
 }

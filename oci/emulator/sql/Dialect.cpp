@@ -3,8 +3,9 @@
 #include "Translator.h"
 
 #include "Dictionary.h"
-#include "Functions.h"
 #include "TemporaryTables.h"
+#include "functions/FunctionCatalog.h"
+#include "functions/RaisedError.h"
 
 #include <sqlite3.h>
 
@@ -80,10 +81,9 @@ void InstallDialect(sqlite3* db, const std::string& schemaName) {
     // "..." names identifiers only, never strings, as in Oracle.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    auto session = std::make_shared<SessionContext>();
-    session->schema = schemaName;
-    RegisterFunctions(db, session);
+    functions::RegisterCatalogFunctions(db, schemaName);
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     EnsureTemporaryTableBookkeeping(db);
     CreateDictionaryViews(db);
     sqlite3_create_function_v2(db, "OCIEMU$SESSION", 0, SQLITE_UTF8, db, SessionMarker, nullptr, nullptr,
@@ -92,6 +92,7 @@ void InstallDialect(sqlite3* db, const std::string& schemaName) {
 }
 
 void RefreshSession(sqlite3* db) {
+    functions::ClearRaisedError(db); // what an earlier statement raised is not this one's error
     RefreshState state;
     if (!SessionRegistry::Instance().Get(db, state))
         return;

@@ -1,6 +1,6 @@
 #include "TemporaryTables.h"
 
-#include "Statement.h"
+#include "SqlNames.h"
 
 #include <sqlite3.h>
 
@@ -74,6 +74,20 @@ bool ReadTempObjects(sqlite3* db, std::map<std::string, TempObject>& tables,
 bool EnsureTemporaryTableBookkeeping(sqlite3* db) {
     return Exec(db, "CREATE TABLE IF NOT EXISTS main." + QuoteIdentifier(kTemporaryTablesTable) +
                         " (\"NAME\" TEXT PRIMARY KEY, \"TABLE_NAME\" TEXT NOT NULL, \"DDL\" TEXT NOT NULL)");
+}
+
+bool DeleteRowsAtCommit(sqlite3* db) {
+    std::vector<std::vector<std::string>> rows;
+    if (!QueryRows(db, "SELECT name, sql FROM temp.sqlite_master WHERE type = 'table'", rows))
+        return false;
+    bool ok = true;
+    for (const auto& row : rows) {
+        const std::string marked =
+            "CREATE TABLE " + QuoteIdentifier(row[0]) + " " + std::string(kDeleteRowsMark);
+        if (row[1].compare(0, marked.size(), marked) == 0 && !IsReservedObjectName(row[0]))
+            ok = Exec(db, "DELETE FROM temp." + QuoteIdentifier(row[0])) && ok;
+    }
+    return ok;
 }
 
 bool SyncTemporaryTables(sqlite3* db, bool& created) {

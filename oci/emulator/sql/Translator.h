@@ -14,6 +14,25 @@ struct sqlite3;
 
 namespace ociemu::sql {
 
+// What describe reports of a column.
+struct ColumnDescription {
+    unsigned short dataType = 0; // SQLT_CHR, SQLT_NUM, SQLT_DAT, SQLT_BLOB, SQLT_CLOB, SQLT_AFC, ...
+    unsigned short dataSize =
+        0; // bytes: VARCHAR2(n BYTE) n, VARCHAR2(n CHAR) min(4n,4000), NUMBER 22, DATE 7, LOB 4000
+    short precision = 0;         // NUMBER 0, NUMBER(p[,s]) p, FLOAT 126
+    signed char scale = 0;       // NUMBER -127, NUMBER(p) 0, NUMBER(p,s) s, FLOAT -127
+    unsigned short charSize = 0; // characters of a VARCHAR2 (n)
+    bool nullable = true;
+    std::string oracleTypeName; // 'VARCHAR2', 'NUMBER', 'FLOAT', 'DATE', 'BLOB', 'CLOB', 'TIMESTAMP(6)', ...
+};
+// A column of a query's select list: its name as the host sees it and, when analysis could tell
+// it from the expression, its Oracle type (otherwise describe looks at the values).
+struct SelectColumn {
+    std::string name;
+    bool typeKnown = false;
+    ColumnDescription type;
+};
+
 struct Translation {
     unsigned short statementType = 0;    // OCI_STMT_* of oci.h (known after prepare, as in OCI)
     bool isQuery = false;                // SELECT / WITH ...: executed with iters 0, fetched
@@ -37,16 +56,8 @@ struct Translation {
     enum class Account { None, Create, Alter, Drop } account = Account::None; // CREATE/ALTER/DROP USER
     std::string accountUser, accountPassword; // upper-cased user; password as written
     bool transactionControl = false;          // COMMIT / ROLLBACK sent as SQL: statementType 21 / 17
-    std::vector<std::string>
-        selectListTypes; // queries: empty (unknown), or one declared type per visible
-                         // column, for columns that are literals or typed calls ('abc' is
-                         // "CHAR(3 BYTE)", 1 "NUMBER", SYSDATE "DATE"), "" for the others;
-                         // decode with DescribeDeclaredType where SQLite gives no decltype.
-                         // "=T<kColumnReferenceSeparator>C": the expression (MIN(C), NVL(C, 0)
-                         // ...) has the type of table T's column C, NUMBER or DATE
+    std::vector<SelectColumn> selectList;     // queries: one record per visible column
 };
-
-constexpr char kColumnReferenceSeparator = '\x1e';
 
 struct SqlError {
     int oraCode = 0;     // e.g. 900, 933, 904, 942
@@ -54,9 +65,11 @@ struct SqlError {
 };
 
 // Translates one Oracle statement (no trailing ';' needed; one trailing ';' is an error as in Oracle: 911).
-// Returns false with the error Oracle would report AT EXECUTION (the OCI layer records it at prepare
-// and reports it at execute, as OCI does; the statement type is still set when it can be told).
-bool Translate(std::string_view oracleSql, Translation& out, SqlError& error);
+// Without a connection (db null) only parses: the statement type, its placeholders and the syntax
+// errors, as OCI knows them at prepare. With the session's connection it also analyses the
+// statement against the dictionary and writes the SQLite text. Returns false with the
+// error Oracle would report AT EXECUTION (the statement type is still set when it can be told).
+bool Translate(std::string_view oracleSql, sqlite3* db, Translation& out, SqlError& error);
 
 // Called once on every new session connection: SQL functions (NVL, DECODE, SYSDATE in UTC, TO_DATE,
 // TO_CHAR 'YYYY-MM-DD HH24:MI:SS', SUBSTR, INSTR, LENGTH, UPPER, LOWER, TRIM, EMPTY_BLOB, EMPTY_CLOB,
@@ -67,17 +80,7 @@ void InstallDialect(sqlite3* db, const std::string& schemaName);
 // temporary tables defined since the last call (their definition lives in main, rows per session).
 void RefreshSession(sqlite3* db);
 
-// Decoding of SQLite declared types (sqlite3_column_decltype) written by Translate for describe.
-struct ColumnDescription {
-    unsigned short dataType = 0; // SQLT_CHR, SQLT_NUM, SQLT_DAT, SQLT_BLOB, SQLT_CLOB, SQLT_AFC, ...
-    unsigned short dataSize =
-        0; // bytes: VARCHAR2(n BYTE) n, VARCHAR2(n CHAR) min(4n,4000), NUMBER 22, DATE 7, LOB 4000
-    short precision = 0;         // NUMBER 0, NUMBER(p[,s]) p, FLOAT 126
-    signed char scale = 0;       // NUMBER -127, NUMBER(p) 0, NUMBER(p,s) s, FLOAT -127
-    unsigned short charSize = 0; // characters of a VARCHAR2 (n)
-    bool nullable = true;
-    std::string oracleTypeName; // 'VARCHAR2', 'NUMBER', 'FLOAT', 'DATE', 'BLOB', 'CLOB', 'TIMESTAMP(6)', ...
-};
+// Decoding of SQLite declared types (sqlite3_column_decltype) that CREATE TABLE writes.
 bool DescribeDeclaredType(const char* decltype_, ColumnDescription& out);
 
 // Oracle's quoted names are case-sensitive, SQLite's names are not: a quoted name with a lower-case

@@ -104,7 +104,7 @@ TEST_F(Numbers, RowsChangedUnderARownumLimit) {
 TEST_F(Numbers, ForUpdateHidesTheRowid) {
     Translation t;
     SqlError e;
-    ASSERT_TRUE(Translate("SELECT N, NAME FROM NUMS WHERE N = 9 FOR UPDATE", t, e));
+    ASSERT_TRUE(Translate("SELECT N, NAME FROM NUMS WHERE N = 9 FOR UPDATE", session.db(), t, e));
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(session.db(), t.sqlite[0].c_str(), -1, &stmt, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
@@ -202,21 +202,22 @@ INSTANTIATE_TEST_SUITE_P(
     Violations, Constraint,
     testing::Values(
         Violation{"INSERT INTO \"Box\" (K, B5) VALUES (1, 'abcdef')", 12899,
-                  "ORA-12899: value too large for column \"SCOTT\".\"Box\".\"B5\" (actual: 6, maximum: 5)"},
+                  "value too large for column \"SCOTT\".\"Box\".\"B5\" (actual: 6, maximum: 5)"},
         Violation{"INSERT INTO \"Box\" (K, B5) VALUES (1, 'äöü')", 12899,
-                  "ORA-12899: value too large for column \"SCOTT\".\"Box\".\"B5\" (actual: 6, maximum: 5)"},
+                  "value too large for column \"SCOTT\".\"Box\".\"B5\" (actual: 6, maximum: 5)"},
         Violation{"INSERT INTO \"Box\" (K, C3) VALUES (1, 'äöüx')", 12899,
-                  "ORA-12899: value too large for column \"SCOTT\".\"Box\".\"C3\" (actual: 4, maximum: 3)"},
+                  "value too large for column \"SCOTT\".\"Box\".\"C3\" (actual: 4, maximum: 3)"},
         Violation{"UPDATE \"Box\" SET P = 1234", 12899,
-                  "ORA-12899: value too large for column \"SCOTT\".\"Box\".\"P\" (actual: 4, maximum: 3)"},
-        Violation{"INSERT INTO \"Box\" (K, N) VALUES (1, 'abc')", 1722, "ORA-01722: invalid number"},
+                  "value too large for column \"SCOTT\".\"Box\".\"P\" (actual: 4, maximum: 3)"},
+        Violation{"INSERT INTO \"Box\" (K, N) VALUES (1, 'abc')", 1722, "invalid number"},
         Violation{"UPDATE \"Box\" SET F = 'x1'", 1722, nullptr},
         Violation{"INSERT INTO \"Box\" (K, N3) VALUES (1, 1000)", 1438,
-                  "ORA-01438: value larger than specified precision allowed for this column"},
+                  "value larger than specified precision allowed for this column"},
         Violation{"INSERT INTO \"Box\" (K, N52) VALUES (1, 999.995)", 1438, nullptr},
         Violation{"INSERT INTO \"Box\" (K, N52) VALUES (1, -1000)", 1438, nullptr},
-        Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, 'yesterday')", 1861,
-                  "ORA-01861: literal does not match format string"},
+        // Text for a DATE is read in the session's default format, DD-MON-RR.
+        Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, 'yesterday')", 1858,
+                  "a non-numeric character was found where a numeric was expected"},
         Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, '2021-02-29 00:00:00')", 1861, nullptr},
         Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, 20210101)", 932, nullptr},
         Violation{"INSERT INTO \"Box\" (K, N) VALUES (1, EMPTY_BLOB())", 932, nullptr}),
@@ -302,19 +303,18 @@ TEST(Ddl, NamesAreCheckedAcrossTemporaryTablesAndIndexes) {
     s.Exec("CREATE GLOBAL TEMPORARY TABLE G (A NUMBER) ON COMMIT PRESERVE ROWS");
     Outcome sameName = s.Run("CREATE TABLE g (A NUMBER)");
     EXPECT_EQ(sameName.oraCode, 955) << sameName.message;
-    EXPECT_EQ(sameName.message, "ORA-00955: name is already used by an existing object");
+    EXPECT_EQ(sameName.message, "name is already used by an existing object");
     s.Exec("CREATE TABLE T (A NUMBER, B NUMBER, CONSTRAINT T_PK PRIMARY KEY (A))");
     Outcome temporarySameName = s.Run("CREATE GLOBAL TEMPORARY TABLE T (A NUMBER) ON COMMIT PRESERVE ROWS");
     EXPECT_EQ(temporarySameName.oraCode, 955) << temporarySameName.message;
     Outcome sameColumns = s.Run("CREATE INDEX T_A ON T (A)");
     EXPECT_EQ(sameColumns.oraCode, 1408) << sameColumns.message;
-    EXPECT_EQ(sameColumns.message, "ORA-01408: such column list already indexed");
+    EXPECT_EQ(sameColumns.message, "such column list already indexed");
     s.Exec("CREATE INDEX T_AB ON T (A, B)");
     EXPECT_EQ(s.Run("CREATE INDEX T_BA ON T (B, A)").ok, true);
     EXPECT_EQ(s.Run("CREATE INDEX T_AB2 ON T (a, b)").oraCode, 1408);
     Outcome missing = s.Run("LOCK TABLE NOPE IN EXCLUSIVE MODE");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "no such table: NOPE"); // the OCI layer reports ORA-00942
+    EXPECT_EQ(missing.oraCode, 942) << missing.message;
 }
 
 TEST(Ddl, ViewsAndQuotedNames) {

@@ -170,10 +170,10 @@ TEST_F(Dictionary, TableProbes) {
     EXPECT_TRUE(session.Run(ProbeQuery("SCRATCH", "K")).ok);
     Outcome missingTable = session.Run(ProbeQuery("EVERY_TYPO", ""));
     EXPECT_FALSE(missingTable.ok);
-    EXPECT_EQ(missingTable.message, "no such table: EVERY_TYPO");
+    EXPECT_EQ(missingTable.oraCode, 942);
     Outcome missingColumn = session.Run(ProbeQuery("EVERY_TYPE", "ID, NUMM"));
     EXPECT_FALSE(missingColumn.ok);
-    EXPECT_EQ(missingColumn.message, "no such column: NUMM");
+    EXPECT_EQ(missingColumn.message, "\"NUMM\": invalid identifier");
     EXPECT_FALSE(session.Run(ProbeQuery("OCIEMU$USERS", "")).ok);
 }
 

@@ -1,8 +1,8 @@
 #include "SqlTestSession.h"
 
-#include <gtest/gtest.h>
+#include "functions/RaisedError.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace ociemu::sql::test {
 namespace {
@@ -13,12 +13,6 @@ Value ColumnValue(sqlite3_stmt* stmt, int i) {
     const unsigned char* text = sqlite3_column_text(stmt, i);
     return std::string(reinterpret_cast<const char*>(text),
                        static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
-}
-
-int OraCodeOf(const std::string& message) {
-    if (message.rfind("ORA-", 0) == 0)
-        return std::atoi(message.c_str() + 4);
-    return -1;
 }
 
 } // namespace
@@ -38,12 +32,12 @@ Outcome SqlTestSession::Run(const std::string& oracleSql, const Binds& binds) {
     Outcome outcome;
     Translation translation;
     SqlError error;
-    if (!Translate(oracleSql, translation, error)) {
+    RefreshSession(db_);
+    if (!Translate(oracleSql, db_, translation, error)) {
         outcome.oraCode = error.oraCode;
         outcome.message = error.message;
         return outcome;
     }
-    RefreshSession(db_);
     for (const std::string& sql : translation.sqlite) {
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
@@ -70,8 +64,14 @@ Outcome SqlTestSession::Run(const std::string& oracleSql, const Binds& binds) {
             }
         }
         if (rc != SQLITE_DONE) {
-            outcome.message = sqlite3_errmsg(db_);
-            outcome.oraCode = OraCodeOf(outcome.message);
+            SqlError raised;
+            if (functions::TakeRaisedError(db_, raised)) {
+                outcome.oraCode = raised.oraCode;
+                outcome.message = raised.message;
+            } else {
+                outcome.oraCode = -1;
+                outcome.message = sqlite3_errmsg(db_);
+            }
             sqlite3_finalize(stmt);
             return outcome;
         }

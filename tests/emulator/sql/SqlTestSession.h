@@ -21,7 +21,7 @@ using Binds = std::map<std::string, Value>; // by placeholder name, upper-cased,
 
 struct Outcome {
     bool ok = false;
-    int oraCode = 0;     // Translate's error, or the ORA number at the start of SQLite's message
+    int oraCode = 0;     // Translate's error, or the one an SQL function raised (-1: SQLite's own)
     std::string message; // the error text
     Rows rows;           // rows of a query
     std::vector<long long> changedRowids; // rows reported by RETURNING rowid

@@ -95,7 +95,7 @@ TEST_F(TemporaryTables, ConstraintsHoldInEverySession) {
     b->Exec("INSERT INTO TT VALUES (1, 'ok')");
     Outcome tooLong = b->Run("INSERT INTO TT VALUES (2, 'abc')");
     EXPECT_EQ(tooLong.message,
-              "ORA-12899: value too large for column \"SCOTT\".\"TT\".\"N\" (actual: 3, maximum: 2)");
+              "value too large for column \"SCOTT\".\"TT\".\"N\" (actual: 3, maximum: 2)");
     Outcome duplicate = b->Run("INSERT INTO TT VALUES (1, 'no')");
     EXPECT_FALSE(duplicate.ok);
     EXPECT_EQ(duplicate.message, "UNIQUE constraint failed: TT.ID");
@@ -111,7 +111,7 @@ TEST_F(TemporaryTables, DefinitionChangesReachOtherSessions) {
     b->Exec("DROP TABLE TT");
     Outcome gone = a->Run("SELECT COUNT(*) FROM TT");
     EXPECT_FALSE(gone.ok);
-    EXPECT_EQ(gone.message, "no such table: TT");
+    EXPECT_EQ(gone.oraCode, 942);
     EXPECT_EQ(a->Query("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME LIKE '%'"), Rows{});
     // The name is free again, for an ordinary table too.
     a->Exec("CREATE TABLE TT (ID NUMBER)");

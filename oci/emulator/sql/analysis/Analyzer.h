@@ -1,0 +1,29 @@
+// Semantic analysis of a parsed statement: every name resolved against the dictionary and the
+// query's scopes, every expression given its Oracle type, Oracle's implicit conversions chosen
+// and Oracle's refusals raised (ORA-00904, 00918, 00932, 00942, 00975 ...). The results stay in
+// the tree (the type, conversion and SQLite names of each node) for the emission.
+#pragma once
+
+#include "../tree/Statement.h"
+#include "Catalog.h"
+
+#include <string>
+#include <string_view>
+
+namespace ociemu::sql::analysis {
+
+void AnalyzeStatement(tree::Statement& statement, Catalog& catalog);
+// The same for a query alone (a view's query, a subquery of a definition statement).
+void AnalyzeQuery(tree::Query& query, Catalog& catalog);
+// The same for an expression that names no column (a DEFAULT value).
+void AnalyzeExpression(tree::ExpressionPtr& expression, Catalog& catalog);
+// The same for an expression over the columns of one table, named without a qualifier (an
+// index's expression; with `condition`, a CHECK constraint).
+void AnalyzeTableExpression(tree::ExpressionPtr& expression, const CatalogTable& table, Catalog& catalog,
+                            bool condition);
+
+// The name Oracle gives a select-list expression without an alias: its text upper-cased, blanks
+// left out outside literals and quoted names.
+std::string ExpressionColumnName(std::string_view text);
+
+} // namespace ociemu::sql::analysis

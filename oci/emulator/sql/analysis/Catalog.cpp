@@ -1,0 +1,71 @@
+#include "Catalog.h"
+
+#include "../SqlNames.h"
+
+#include <sqlite3.h>
+
+namespace ociemu::sql::analysis {
+namespace {
+
+std::string Text(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+// A view has no rowid; every table the emulator makes has one. SQLite answers from the schema it
+// has already read, without a statement.
+bool IsSqliteView(sqlite3* db, const std::string& sqliteName) {
+    return sqlite3_table_column_metadata(db, nullptr, sqliteName.c_str(), "rowid", nullptr, nullptr, nullptr,
+                                         nullptr, nullptr) != SQLITE_OK;
+}
+
+std::optional<CatalogTable> ReadTable(sqlite3* db, const std::string& storedName) {
+    if (db == nullptr || IsReservedObjectName(storedName))
+        return std::nullopt;
+    CatalogTable table;
+    table.name = storedName;
+    table.sqliteName = SqliteName(storedName);
+    const std::string sql = "PRAGMA table_info(" + QuoteIdentifier(table.sqliteName) + ")";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        CatalogColumn column;
+        column.name = ShownName(Text(stmt, 1));
+        OracleColumnType type;
+        if (ParseDeclaredTypeText(Text(stmt, 2), type))
+            column.type = ExpressionType::Of(type);
+        column.notNull = sqlite3_column_int(stmt, 3) != 0;
+        if (sqlite3_column_type(stmt, 4) != SQLITE_NULL)
+            column.defaultSql = Text(stmt, 4);
+        table.columns.push_back(std::move(column));
+    }
+    sqlite3_finalize(stmt);
+    if (table.columns.empty())
+        return std::nullopt;
+    return table;
+}
+
+} // namespace
+
+const CatalogColumn* CatalogTable::Find(const std::string& column) const {
+    for (const CatalogColumn& c : columns)
+        if (c.name == column)
+            return &c;
+    return nullptr;
+}
+
+const CatalogTable* SqliteCatalog::FindTable(const std::string& storedName) {
+    auto it = tables_.find(storedName);
+    if (it == tables_.end())
+        it = tables_.emplace(storedName, ReadTable(db_, storedName)).first;
+    return it->second ? &*it->second : nullptr;
+}
+
+bool SqliteCatalog::IsView(const CatalogTable& table) {
+    return IsSqliteView(db_, table.sqliteName);
+}
+
+} // namespace ociemu::sql::analysis

@@ -1,0 +1,52 @@
+// The dictionary as analysis sees it: the tables and views a statement may name, with their
+// columns and Oracle types. SqliteCatalog reads them from a session connection (its TEMP
+// copies of global temporary tables first, as SQLite resolves names).
+#pragma once
+
+#include "ExpressionType.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace ociemu::sql::analysis {
+
+struct CatalogColumn {
+    std::string name; // as Oracle stores it
+    ExpressionType type;
+    bool notNull = false;
+    std::optional<std::string> defaultSql; // the column's DEFAULT as SQLite text
+};
+
+struct CatalogTable {
+    std::string name;       // as Oracle stores it
+    std::string sqliteName; // the SQLite table
+    std::vector<CatalogColumn> columns;
+    const CatalogColumn* Find(const std::string& column) const;
+};
+
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    // The table or view of that stored name; null when there is none.
+    virtual const CatalogTable* FindTable(const std::string& storedName) = 0;
+    // Whether the table FindTable found is a view (asked only of what a statement changes).
+    virtual bool IsView(const CatalogTable& table) = 0;
+};
+
+class SqliteCatalog final : public Catalog {
+public:
+    explicit SqliteCatalog(sqlite3* db) : db_(db) {}
+    const CatalogTable* FindTable(const std::string& storedName) override;
+    bool IsView(const CatalogTable& table) override;
+
+private:
+    sqlite3* db_;
+    std::map<std::string, std::optional<CatalogTable>> tables_;
+};
+
+} // namespace ociemu::sql::analysis

@@ -1,0 +1,85 @@
+// The parser's view of a statement: the shared lexer's tokens without comments and blanks,
+// a position among them, and the numbering of placeholders. Lexical problems (an open
+// literal, a character Oracle does not take, a ';') are Oracle's errors at the token where
+// the parser meets them, as Oracle reports them.
+#pragma once
+
+#include "../tree/Names.h"
+
+#include <sqllexer/Lexer.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ociemu::sql::parse {
+
+class Cursor {
+public:
+    explicit Cursor(std::string_view text);
+
+    std::string_view Text() const { return text_; }
+    bool AtEnd() const { return pos_ >= tokens_.size(); }
+    std::size_t Position() const { return pos_; }
+    void Rewind(std::size_t position) { pos_ = position; }
+    // Byte offset of the token `ahead` of the current one (the text's length past the end).
+    std::size_t Offset(std::size_t ahead = 0) const;
+    // Byte offset just behind the last token taken.
+    std::size_t EndOfTaken() const;
+
+    const sqllexer::Token* Peek(std::size_t ahead = 0) const;
+    std::string_view Raw(std::size_t ahead = 0) const;
+    bool Is(sqllexer::TokenKind kind, std::size_t ahead = 0) const;
+    // An unquoted word, compared without regard to case.
+    bool IsWord(std::string_view upperWord, std::size_t ahead = 0) const;
+    bool IsOperator(std::string_view op, std::size_t ahead = 0) const;
+    // An identifier: a quoted one, or a word that is not one of Oracle's reserved words.
+    bool IsIdentifier(std::size_t ahead = 0) const;
+
+    bool AcceptWord(std::string_view upperWord);
+    bool AcceptOperator(std::string_view op);
+    // Moves on over the word or operator, or raises `code` here.
+    void ExpectWord(std::string_view upperWord, int code);
+    void ExpectOperator(std::string_view op, int code);
+    // Takes an identifier, or raises `code` (ORA-00904 with the name for a reserved word when
+    // code is 904).
+    tree::Name TakeIdentifier(int code);
+    const sqllexer::Token& Take();
+
+    // The 1-based number of a placeholder by its first appearance.
+    int PlaceholderNumber(const std::string& name);
+    const std::vector<std::string>& Parameters() const { return parameters_; }
+
+    // Raises `code` as Oracle reports it for the current token: a lexical problem of the
+    // token itself comes first (an open literal is ORA-01756 whatever the parser expected).
+    [[noreturn]] void Fail(int code) const;
+    // The statement must end here: ORA-00911 for a ';', `code` (usually 933) for anything else.
+    void ExpectEnd(int code);
+
+    // Held while a nested expression or query is read: nesting deeper than the emulator reads
+    // (kMaxNesting) is refused with ORA-03001 before it could exhaust the stack.
+    class Nesting {
+    public:
+        explicit Nesting(Cursor& cursor);
+        ~Nesting() { --cursor_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Cursor& cursor_;
+    };
+    static constexpr int kMaxNesting = 200;
+
+private:
+    [[noreturn]] void FailLexical(const sqllexer::Token& t) const;
+
+    std::string_view text_;
+    std::vector<sqllexer::Token> tokens_;
+    std::size_t pos_ = 0;
+    std::map<std::string, int> placeholders_;
+    int depth_ = 0;
+    std::vector<std::string> parameters_;
+};
+
+} // namespace ociemu::sql::parse
