@@ -326,9 +326,33 @@ public:
             if (!call.over->orderBy.empty())
                 window +=
                     (window.empty() ? "" : " ") + std::string("ORDER BY ") + OrderBy(call.over->orderBy);
+            if (call.over->frame)
+                window += (window.empty() ? "" : " ") + FrameText(*call.over->frame);
             text += " OVER (" + window + ")";
         }
         return text;
+    }
+
+    std::string FrameText(const Frame& frame) {
+        auto bound = [&](const FrameBound& b) -> std::string {
+            switch (b.kind) {
+            case FrameBound::Kind::UnboundedPreceding:
+                return "UNBOUNDED PRECEDING";
+            case FrameBound::Kind::Preceding:
+                return Expr(*b.offset) + " PRECEDING";
+            case FrameBound::Kind::CurrentRow:
+                return "CURRENT ROW";
+            case FrameBound::Kind::Following:
+                return Expr(*b.offset) + " FOLLOWING";
+            case FrameBound::Kind::UnboundedFollowing:
+                return "UNBOUNDED FOLLOWING";
+            }
+            return "CURRENT ROW";
+        };
+        const std::string unit = frame.range ? "RANGE " : "ROWS ";
+        if (!frame.end)
+            return unit + bound(frame.start);
+        return unit + "BETWEEN " + bound(frame.start) + " AND " + bound(*frame.end);
     }
 
     // DECODE(x, s1, r1, .., default): NULL matches NULL, and only the chosen result is computed.
