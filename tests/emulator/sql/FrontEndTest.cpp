@@ -234,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"INSERT INTO EMP (EMPNO, EMPNO) VALUES (1, 2)", 957, nullptr},
         ErrorCase{"INSERT INTO EMP (EMPNO) VALUES (:1) RETURNING EMPNO, SAL INTO :2", 947,
                   "not enough values"},
-        // Datetime arithmetic and comparison rules.
         ErrorCase{"SELECT RANK() FROM EMP", 30484, "missing window specification for this function"},
+        // Datetime arithmetic and comparison rules.
         ErrorCase{"SELECT SYSDATE + SYSDATE FROM DUAL", 975, "date + date not allowed"},
         ErrorCase{"SELECT ENAME FROM EMP WHERE HIREDATE = 1", 932,
                   "inconsistent datatypes: expected DATE got NUMBER"},
