@@ -153,8 +153,11 @@ constexpr OraMessage kMessages[] = {
     {2290, "check constraint (%s.%s) violated"},
     {2291, "integrity constraint (%s.%s) violated - parent key not found"},
     {2292, "integrity constraint (%s.%s) violated - child record found"},
+    {2299, "cannot validate (%s.%s) - duplicate keys found"},
     {2327, "cannot create index on expression with datatype %s"},
+    {2329, "column of datatype %s cannot be unique or a primary key"},
     {2429, "cannot drop index used for enforcement of unique/primary key"},
+    {2437, "cannot validate (%s.%s) - primary key violated"},
     {2449, "unique/primary keys in table referenced by foreign keys"},
     {3001, "unimplemented feature"},
     {3113, "end-of-file on communication channel"},
@@ -184,6 +187,7 @@ constexpr OraMessage kMessages[] = {
     {30001, "trim set should have only one character"},
     {30076, "invalid extract field for extract source"},
     {30088, "datetime/interval precision is out of range"},
+    {30484, "missing window specification for this function"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},
 };
 
