@@ -1044,9 +1044,16 @@ private:
                 Value(item.expression, scope);
                 RefuseLob(item.expression->type);
             }
+            if (call.over->frame)
+                for (FrameBound* bound :
+                     {&call.over->frame->start, call.over->frame->end ? &*call.over->frame->end : nullptr})
+                    if (bound && bound->offset)
+                        Number(bound->offset, scope);
         }
         const std::string& name = call.name.stored;
         if (!call.name.quoted && SpecialForm(call, name, scope))
+            return;
+        if (!call.name.quoted && AnalyticFunction(call, name, scope))
             return;
         if (const functions::FunctionEntry* entry = functions::FindFunction(name))
             call.aggregate = entry->aggregate;
@@ -1118,6 +1125,34 @@ private:
         if (helper == helpers::kNumberToText)
             return Conversion::NumberToText;
         return Conversion::None;
+    }
+
+    // The functions that exist only with OVER (..): ranking, and reading other rows of the window.
+    // SQLite has them under the same names. Without OVER they are ORA-30484.
+    bool AnalyticFunction(Call& call, const std::string& name, Scope& scope) {
+        static const struct {
+            std::string_view name;
+            std::size_t least, most;
+            bool typeOfFirstArgument;
+        } functions[] = {{"ROW_NUMBER", 0, 0, false},   {"RANK", 0, 0, false},
+                         {"DENSE_RANK", 0, 0, false},   {"CUME_DIST", 0, 0, false},
+                         {"PERCENT_RANK", 0, 0, false}, {"NTILE", 1, 1, false},
+                         {"LAG", 1, 3, true},           {"LEAD", 1, 3, true},
+                         {"FIRST_VALUE", 1, 1, true},   {"LAST_VALUE", 1, 1, true}};
+        for (const auto& f : functions) {
+            if (name != f.name)
+                continue;
+            if (!call.over)
+                Raise(kOraMissingWindow);
+            ArgumentCount(call, f.least, f.most);
+            Arguments(call, scope);
+            call.type = f.typeOfFirstArgument ? call.arguments[0]->type : ExpressionType::Of(Kind::Number);
+            call.sqliteName = std::string(f.name);
+            for (std::size_t i = 1; i < call.arguments.size() && i < 2; ++i)
+                call.arguments[i]->conversion = ToNumber(call.arguments[i]->type); // LAG(x, offset)
+            return true;
+        }
+        return false;
     }
 
     // NVL, NVL2 and NULLIF have a fixed count (ORA-00909 otherwise); DECODE and COALESCE a range.

@@ -215,21 +215,24 @@ private:
 
     ExpressionPtr Bracketed() {
         const std::size_t start = c_.Offset();
-        if (StartsQuery(c_, 1)) {
+        const std::size_t mark = c_.Position();
+        if (c_.IsWord("SELECT", 1) || c_.IsWord("WITH", 1)) {
+            auto node = Node<Subquery>(c_);
+            node->query = ParseBracketedQuery(c_);
+            return Finish(std::move(node), c_);
+        }
+        if (StartsQuery(c_, 1) && !c_.NotAQueryAt(mark)) {
             // ((SELECT ..) + 1) opens like a bracketed query: try the query, else an expression.
-            const std::size_t mark = c_.Position();
+            // A place found to hold no query is not tried again (which would take exponential time).
             try {
                 auto node = Node<Subquery>(c_);
                 node->query = ParseBracketedQuery(c_);
                 if (!IsExpressionContinuation())
                     return Finish(std::move(node), c_);
-                if (!c_.IsOperator("(", 1) || c_.IsWord("SELECT", 1) || c_.IsWord("WITH", 1))
-                    return Finish(std::move(node), c_);
             } catch (const FrontEndError&) {
-                if (c_.IsWord("SELECT", 1) || c_.IsWord("WITH", 1))
-                    throw;
             }
             c_.Rewind(mark);
+            c_.MarkNotAQueryAt(mark);
         }
         c_.Take();
         ExpressionPtr first = ParseExpression(c_);
@@ -429,10 +432,51 @@ private:
             c_.ExpectWord("BY", kOraMissingKeyword);
             window->orderBy = ParseOrderByList(c_);
         }
-        if (c_.IsWord("ROWS") || c_.IsWord("RANGE") || c_.IsWord("GROUPS"))
+        if (c_.IsWord("ROWS") || c_.IsWord("RANGE")) {
+            Frame frame;
+            frame.range = c_.IsWord("RANGE");
+            c_.Take();
+            if (c_.AcceptWord("BETWEEN")) {
+                frame.start = Bound();
+                c_.ExpectWord("AND", kOraMissingKeyword);
+                frame.end = Bound();
+            } else {
+                frame.start = Bound();
+            }
+            window->frame = std::move(frame);
+        }
+        if (c_.IsWord("GROUPS") || c_.IsWord("EXCLUDE"))
             Raise(kOraUnimplemented);
         c_.ExpectOperator(")", kOraMissingRightParen);
         return window;
+    }
+
+    // UNBOUNDED PRECEDING | UNBOUNDED FOLLOWING | CURRENT ROW | expr PRECEDING | expr FOLLOWING
+    FrameBound Bound() {
+        FrameBound bound;
+        if (c_.AcceptWord("UNBOUNDED")) {
+            if (c_.AcceptWord("PRECEDING"))
+                bound.kind = FrameBound::Kind::UnboundedPreceding;
+            else if (c_.AcceptWord("FOLLOWING"))
+                bound.kind = FrameBound::Kind::UnboundedFollowing;
+            else
+                c_.Fail(kOraMissingKeyword);
+            return bound;
+        }
+        if (c_.IsWord("CURRENT") && c_.IsWord("ROW", 1)) {
+            c_.Take();
+            c_.Take();
+            bound.kind = FrameBound::Kind::CurrentRow;
+            return bound;
+        }
+        bound.offset = Level(kPrecedenceAdditive);
+        if (c_.AcceptWord("PRECEDING"))
+            bound.kind = FrameBound::Kind::Preceding;
+        else if (c_.AcceptWord("FOLLOWING"))
+            bound.kind = FrameBound::Kind::Following;
+        else
+            c_.Fail(kOraMissingKeyword);
+        return bound;
     }
 
     ExpressionPtr CastCall(std::size_t start) {
