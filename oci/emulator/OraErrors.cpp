@@ -147,6 +147,7 @@ constexpr OraMessage kMessages[] = {
     {2256, "number of referencing columns must match referenced columns"},
     {2260, "table can have only one primary key"},
     {2266, "unique/primary keys in table referenced by enabled foreign keys"},
+    {2268, "referenced table does not have a primary key"},
     {2270, "no matching unique or primary key for this column-list"},
     {2290, "check constraint (%s.%s) violated"},
     {2291, "integrity constraint (%s.%s) violated - parent key not found"},

@@ -4,6 +4,7 @@
 #include "../SqlNames.h"
 #include "../tree/Query.h"
 #include "Analyzer.h"
+#include "ForeignKeys.h"
 
 #include <algorithm>
 
@@ -206,12 +207,11 @@ void AnalyzeForeignKeys(tree::CreateTable& create, Catalog& catalog) {
     const std::vector<const tree::ForeignKey*> keys = ForeignKeys(create.elements);
     if (create.temporary && !keys.empty())
         Raise(kOraForeignKeyOnTemporary);
+    DefaultParentKeys(create.elements, create.table, catalog);
     for (const tree::ForeignKey* key : keys) {
         for (const tree::Name& name : key->columns)
             if (!FindColumn(create.elements, name))
                 RaiseInvalidIdentifier(name.stored);
-        if (key->parentColumns.empty())
-            Raise(kOraUnimplemented); // the parent's primary key, named by its absence
         if (key->parentColumns.size() != key->columns.size())
             Raise(kOraReferencingColumnCount);
         if (key->parent.object == create.table.object) {

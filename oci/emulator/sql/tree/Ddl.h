@@ -69,6 +69,7 @@ struct ForeignKey {
 struct CheckConstraint {
     Name name;
     ExpressionPtr condition;
+    std::string text; // the condition as written, which the dictionary shows
 };
 
 struct ColumnDefinition {
