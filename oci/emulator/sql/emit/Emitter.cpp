@@ -437,12 +437,12 @@ public:
             }
             text += " ";
         }
-        std::string limit, offset;
-        RowLimit(q, limit, offset);
         if (q.body->kind == QueryTerm::Kind::Block) {
             bool limited = false;
             return text + Block(*q.body->block, &q, top, limited);
         }
+        std::string limit, offset;
+        RowLimit(q, limit, offset);
         if (q.body->kind == QueryTerm::Kind::Nested && q.orderBy.empty() && !q.limit)
             return text + Query(*q.body->nested);
         if (q.body->kind == QueryTerm::Kind::Nested)
@@ -620,6 +620,99 @@ public:
         return text;
     }
 
+    // The qualifier of the table a condition marks with (+), empty when it marks none;
+    // ORA-01468 when it marks two.
+    static std::string OuterJoinedTable(const Expression& e) {
+        std::string table;
+        Visit(e, [&](const Expression& x) {
+            if (x.kind != ExpressionKind::ColumnRef || !As<ColumnRef>(x).outerJoin)
+                return;
+            const std::string& q = As<ColumnRef>(x).sqliteQualifier;
+            if (!table.empty() && table != q)
+                Raise(kOraOuterJoinTwoTables);
+            table = q;
+        });
+        return table;
+    }
+
+    // Calls f on e and every expression inside it (not inside subqueries).
+    template <class F> static void Visit(const Expression& e, const F& f) {
+        f(e);
+        switch (e.kind) {
+        case ExpressionKind::Unary:
+            return Visit(*As<Unary>(e).operand, f);
+        case ExpressionKind::Binary:
+            Visit(*As<Binary>(e).left, f);
+            return Visit(*As<Binary>(e).right, f);
+        case ExpressionKind::Call:
+            for (const ExpressionPtr& a : As<tree::Call>(e).arguments)
+                Visit(*a, f);
+            return;
+        case ExpressionKind::Between:
+            Visit(*As<Between>(e).operand, f);
+            Visit(*As<Between>(e).low, f);
+            return Visit(*As<Between>(e).high, f);
+        case ExpressionKind::Like:
+            Visit(*As<Like>(e).operand, f);
+            return Visit(*As<Like>(e).pattern, f);
+        case ExpressionKind::IsNull:
+            return Visit(*As<IsNull>(e).operand, f);
+        case ExpressionKind::In:
+            Visit(*As<In>(e).operand, f);
+            for (const ExpressionPtr& v : As<In>(e).values)
+                Visit(*v, f);
+            return;
+        case ExpressionKind::Case:
+            if (As<Case>(e).operand)
+                Visit(*As<Case>(e).operand, f);
+            for (const Case::When& w : As<Case>(e).whens) {
+                Visit(*w.condition, f);
+                Visit(*w.result, f);
+            }
+            if (As<Case>(e).otherwise)
+                Visit(*As<Case>(e).otherwise, f);
+            return;
+        default:
+            return;
+        }
+    }
+
+    // WHERE a.k = b.k (+): b is LEFT JOINed to the other items ON the conditions that mark it.
+    // Empty when no condition marks a table; the marking conditions leave `rest`.
+    std::string OuterJoins(const QueryBlock& b, std::vector<const Expression*>& rest) {
+        std::vector<std::pair<std::string, std::string>> joined; // qualifier, ON condition
+        for (auto it = rest.begin(); it != rest.end();) {
+            const std::string table = OuterJoinedTable(**it);
+            if (table.empty()) {
+                ++it;
+                continue;
+            }
+            auto j =
+                std::find_if(joined.begin(), joined.end(), [&](const auto& p) { return p.first == table; });
+            if (j == joined.end())
+                joined.emplace_back(table, Expr(**it));
+            else
+                j->second += " AND " + Expr(**it);
+            it = rest.erase(it);
+        }
+        if (joined.empty())
+            return std::string();
+        std::string inner, outer;
+        for (const FromItemPtr& item : b.from) {
+            if (item->kind == FromItem::Kind::Join)
+                Raise(kOraOuterJoinWithAnsi);
+            auto j = std::find_if(joined.begin(), joined.end(),
+                                  [&](const auto& p) { return p.first == item->sqliteQualifier; });
+            if (j == joined.end())
+                inner += (inner.empty() ? "" : ", ") + FromItemText(*item);
+            else
+                outer += " LEFT JOIN " + FromItemText(*item) + " ON " + j->second;
+        }
+        if (inner.empty())
+            Raise(kOraUnimplemented); // every table outer-joined
+        return inner + outer;
+    }
+
     static bool IsPlainTable(const FromItem& item) {
         return item.kind == FromItem::Kind::Table && !item.dual;
     }
@@ -710,10 +803,14 @@ public:
             }
         }
 
-        std::string from;
-        for (const FromItemPtr& item : b.from)
-            from += (from.empty() ? "" : ", ") + FromItemText(*item);
+        std::string from = OuterJoins(b, where.rest);
+        const bool oldOuterJoins = !from.empty();
+        if (!oldOuterJoins)
+            for (const FromItemPtr& item : b.from)
+                from += (from.empty() ? "" : ", ") + FromItemText(*item);
         std::string condition = Conditions(where.rest);
+        if (oldOuterJoins && !where.limits.empty() && (b.distinct || b.grouped || sorted))
+            Raise(kOraUnimplemented);
         std::string rownumLimit;
         if (!where.limits.empty()) {
             const std::string limit = CombinedLimit(where.limits);
@@ -739,6 +836,10 @@ public:
         if (b.having)
             text += " HAVING " + Expr(*b.having);
         rownum_ = saved;
+        if (owner && owner->limit && (owner->limit->percent || owner->limit->withTies)) {
+            limited = true;
+            return RankedLimit(b, *owner, text);
+        }
         std::string limit, offset;
         if (owner) {
             if (!owner->orderBy.empty())
@@ -749,6 +850,68 @@ public:
             limit = rownumLimit;
         limited = !limit.empty() || !offset.empty();
         return text + LimitText(limit, offset);
+    }
+
+    // ORDER BY inside a window sees no select-list positions or aliases: they become the
+    // expressions they name.
+    std::string WindowOrder(const std::vector<OrderItem>& items, const QueryBlock& b) {
+        std::vector<const Expression*> selected;
+        std::size_t expanded = 0;
+        for (const SelectItem& item : b.items) {
+            if (item.kind == SelectItem::Kind::Expression) {
+                selected.push_back(item.expression.get());
+                continue;
+            }
+            for (std::size_t k = StarWidth(b, item, selected.size()); k > 0; --k)
+                selected.push_back(b.expanded[expanded++].get());
+        }
+        std::string text;
+        for (const OrderItem& item : items) {
+            const Expression* e = item.expression.get();
+            if (e->kind == ExpressionKind::Literal && As<Literal>(*e).literalKind == Literal::Kind::Number) {
+                e = selected[static_cast<std::size_t>(std::stod(As<Literal>(*e).text)) - 1];
+            } else if (e->kind == ExpressionKind::ColumnRef && As<ColumnRef>(*e).sqliteQualifier.empty()) {
+                for (std::size_t k = 0; k < b.columns.size(); ++k)
+                    if (QuoteIdentifier(b.columns[k].sqliteName) == As<ColumnRef>(*e).sqliteColumn)
+                        e = selected[k];
+            }
+            const bool nullsFirst = item.nulls == OrderItem::Nulls::Default
+                                        ? item.descending
+                                        : item.nulls == OrderItem::Nulls::First;
+            text += (text.empty() ? "" : ", ") + Expr(*e) + (item.descending ? " DESC" : "") +
+                    (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+        }
+        return text;
+    }
+
+    // FETCH .. PERCENT and WITH TIES: the block numbers its sorted rows (row_number, rank and the
+    // count of all rows) and an outer query keeps those the clause lets through, in their order.
+    // A row of the same rank as the last one counted is a tie of it.
+    std::string RankedLimit(const QueryBlock& b, const tree::Query& owner, const std::string& block) {
+        if (b.distinct)
+            Raise(kOraUnimplemented);
+        const tree::RowLimit& l = *owner.limit;
+        const std::string order =
+            owner.orderBy.empty() ? std::string() : "ORDER BY " + WindowOrder(owner.orderBy, b);
+        const std::string count = "ifnull(CAST(" + (l.count ? Expr(*l.count) : std::string("1")) + " AS " +
+                                  (l.percent ? "REAL" : "INTEGER") + "), 0)";
+        const std::string offset =
+            l.offset ? "max(ifnull(CAST(" + Expr(*l.offset) + " AS INTEGER), 0), 0)" : "0";
+        // ceil(p percent of the rows), written without SQLite's optional math functions
+        const std::string share = "(" + count + " * \"OCIEMU$C\" / 100.0)";
+        const std::string rows =
+            l.percent ? "(CAST(" + share + " AS INTEGER) + (" + share + " > CAST(" + share + " AS INTEGER)))"
+                      : count;
+        const std::string position = l.withTies ? "\"OCIEMU$R\"" : "\"OCIEMU$N\"";
+        std::string columns;
+        for (const ResultColumn& c : b.columns)
+            columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(c.sqliteName);
+        const std::string from = block.substr(0, block.find(" FROM "));
+        const std::string numbered =
+            from + ", row_number() OVER (" + order + ") AS \"OCIEMU$N\", rank() OVER (" + order +
+            ") AS \"OCIEMU$R\", count(*) OVER () AS \"OCIEMU$C\"" + block.substr(from.size());
+        return "SELECT " + columns + " FROM (" + numbered + ") WHERE \"OCIEMU$N\" > " + offset + " AND " +
+               position + " <= " + offset + " + " + rows + " ORDER BY \"OCIEMU$N\"";
     }
 
     // The rows that the limit lets through are chosen before grouping and sorting: the first
@@ -786,6 +949,17 @@ public:
                (text.empty() ? "" : " WHERE " + text) + " LIMIT " + CombinedLimit(split.limits) + ")";
     }
 
+    // A value of RETURNING as the row keeps it: a NUMBER(p,s) column rounded to its scale.
+    static std::string ReturnedValue(const Expression& e) {
+        Emitter emitter;
+        std::string text = emitter.Expr(e);
+        const OracleColumnType& t = e.type.value;
+        if (e.kind == ExpressionKind::ColumnRef && e.type.is(OracleColumnType::Kind::Number) &&
+            (t.precision || t.scale))
+            text = "OCIEMU$ROUND_TO_SCALE(" + text + ", " + std::to_string(t.scale.value_or(0)) + ")";
+        return text;
+    }
+
     // The changed table and the RETURNING list go to the OCI layer, which reads the returned
     // columns of the rows whose rowids the statement hands back.
     static void Finish(unsigned short statementType, const std::string& table,
@@ -793,11 +967,20 @@ public:
         out.statementType = statementType;
         out.targetTable = table;
         if (returning) {
-            for (const ExpressionPtr& e : returning->expressions)
-                out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
             for (const OutBind& bind : returning->into)
                 out.returningInto.push_back(bind.name);
             sql += " RETURNING rowid";
+            const bool columnsOnly =
+                std::all_of(returning->expressions.begin(), returning->expressions.end(),
+                            [](const ExpressionPtr& e) { return e->kind == ExpressionKind::ColumnRef; });
+            for (const ExpressionPtr& e : returning->expressions) {
+                const bool column = e->kind == ExpressionKind::ColumnRef;
+                out.returningColumns.push_back(column ? SqliteName(As<ColumnRef>(*e).column().stored) : "");
+                // Columns alone are read by the OCI layer (with their rounding to the column's scale);
+                // expressions are computed here, on the row as the statement leaves it.
+                if (!columnsOnly)
+                    sql += ", " + ReturnedValue(*e);
+            }
         }
         out.sqlite.push_back(std::move(sql));
     }
