@@ -16,6 +16,8 @@ constexpr const char* kConstraint = "SQL Language Reference: constraint";
 constexpr const char* kOra02290 = "Error Messages: ORA-02290";
 constexpr const char* kOra02291 = "Error Messages: ORA-02291";
 constexpr const char* kOra02292 = "Error Messages: ORA-02292";
+constexpr const char* kOra00001 = "Error Messages: ORA-00001";
+constexpr const char* kOra01452 = "Error Messages: ORA-01452";
 constexpr const char* kUserConstraints = "Database Reference: ALL_CONSTRAINTS";
 constexpr const char* kUserConsColumns = "Database Reference: ALL_CONS_COLUMNS";
 
@@ -152,6 +154,67 @@ INSTANTIATE_TEST_SUITE_P(
                        "",
                        "SELECT COUNT(*) FROM E",
                        {"0"}}));
+
+// Two rows collide on a unique key when their non-NULL parts are equal and at least one part
+// is not NULL; rows all NULL never collide.
+const char* const kUniqueAB =
+    "CREATE TABLE T (A NUMBER, B VARCHAR2(5), C NUMBER, CONSTRAINT T_AB UNIQUE (A, B))";
+const char* const kOneNull = "INSERT INTO T VALUES (1, NULL, 0)";
+#define UNIQUE_T_AB "ORA-00001: unique constraint \\(" SCHEMA "\\.T_AB\\) violated\n?"
+
+INSTANTIATE_TEST_SUITE_P(
+    PartlyNullKeys, Constraints,
+    testing::Values(
+        ConstraintCase{kOra00001,
+                       {kUniqueAB, kOneNull},
+                       "INSERT INTO T VALUES (1, NULL, 1)",
+                       UNIQUE_T_AB,
+                       "SELECT COUNT(*) FROM T",
+                       {"1"}},
+        ConstraintCase{kOra00001,
+                       {kUniqueAB, "INSERT INTO T VALUES (NULL, 'x', 0)"},
+                       "INSERT INTO T VALUES (NULL, 'x', 1)",
+                       UNIQUE_T_AB},
+        ConstraintCase{kOra00001,
+                       {kUniqueAB, kOneNull, "INSERT INTO T VALUES (2, NULL, 0)"},
+                       "UPDATE T SET A = 1 WHERE A = 2",
+                       UNIQUE_T_AB},
+        ConstraintCase{kOra00001, {kUniqueAB, kOneNull}, "UPDATE T SET C = 5", "", "SELECT C FROM T", {"5"}},
+        ConstraintCase{kOra00001, // all parts NULL, or a NULL where the other row has a value
+                       {kUniqueAB, "INSERT INTO T VALUES (NULL, NULL, 0)", kOneNull},
+                       "INSERT INTO T SELECT NULL, NULL, 1 FROM DUAL UNION ALL SELECT 1, 'x', 2 FROM DUAL "
+                       "UNION ALL SELECT NULL, 'x', 3 FROM DUAL",
+                       "",
+                       "SELECT COUNT(*) FROM T",
+                       {"5"}},
+        ConstraintCase{kOra00001, // the same of a unique index
+                       {"CREATE TABLE T (A NUMBER, B NUMBER)", "CREATE UNIQUE INDEX T_IX ON T (A, B)",
+                        "INSERT INTO T VALUES (NULL, 3)"},
+                       "INSERT INTO T VALUES (NULL, 3)",
+                       "ORA-00001: unique constraint \\(" SCHEMA "\\.T_IX\\) violated\n?"},
+        ConstraintCase{
+            kOra00001, // an unnamed key: the name the dictionary gives it
+            {"CREATE TABLE T (A NUMBER, B NUMBER, UNIQUE (A, B))", "INSERT INTO T VALUES (NULL, 3)"},
+            "INSERT INTO T VALUES (NULL, 3)",
+            "ORA-00001: unique constraint \\(" SCHEMA "\\." SYSTEM_NAME "\\) violated\n?"},
+        ConstraintCase{kOra00001, // a dropped index no longer counts
+                       {"CREATE TABLE T (A NUMBER, B NUMBER)", "CREATE UNIQUE INDEX T_IX ON T (A, B)",
+                        "INSERT INTO T VALUES (NULL, 3)", "DROP INDEX T_IX"},
+                       "INSERT INTO T VALUES (NULL, 3)",
+                       "",
+                       "SELECT COUNT(*) FROM T",
+                       {"2"}},
+        ConstraintCase{kOra00001, // a temporary table's key too
+                       {"CREATE GLOBAL TEMPORARY TABLE G (A NUMBER, B NUMBER, CONSTRAINT G_AB UNIQUE (A, B)) "
+                        "ON COMMIT PRESERVE ROWS",
+                        "INSERT INTO G VALUES (1, NULL)"},
+                       "INSERT INTO G VALUES (1, NULL)",
+                       "ORA-00001: unique constraint \\(" SCHEMA "\\.G_AB\\) violated\n?"},
+        ConstraintCase{kOra01452,
+                       {"CREATE TABLE T (A NUMBER, B NUMBER)", "INSERT INTO T VALUES (1, NULL)",
+                        "INSERT INTO T VALUES (1, NULL)"},
+                       "CREATE UNIQUE INDEX T_IX ON T (A, B)",
+                       "ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found\n?"}));
 
 const char* const kConstraintsOf =
     "SELECT CONSTRAINT_TYPE || '|' || CASE GENERATED WHEN 'USER NAME' THEN CONSTRAINT_NAME ELSE 'SYS' END "

@@ -7,6 +7,7 @@
 namespace ociemu::sql::emit {
 namespace {
 
+constexpr int kOraUniqueViolated = 1;
 constexpr int kOraParentKeyNotFound = 2291;
 
 const char* const kConstraints = "main.\"OCIEMU$CONSTRAINTS\"";
@@ -105,6 +106,8 @@ std::vector<std::string> ParentKeyTriggers(const Record& record, const std::stri
             "CREATE TRIGGER " + QuoteIdentifier(record.key + "$U") + " AFTER UPDATE OF " + columns + " ON " +
                 QuoteIdentifier(table) + body};
 }
+
+const char* const kPartlyNullTriggers[] = {"$NI", "$NU"};
 
 // Oracle's text of a column's NOT NULL constraint.
 std::string NotNullCondition(const tree::Name& column) {
@@ -212,6 +215,39 @@ std::vector<std::string> RecordConstraints(const tree::TableElements& elements, 
         if (record.foreignKey)
             for (std::string& trigger : ParentKeyTriggers(record, table))
                 sql.push_back(std::move(trigger));
+        if (record.type == 'U')
+            for (std::string& trigger : PartlyNullKeyTriggers(record.key, table, record.columns))
+                sql.push_back(std::move(trigger));
+    }
+    return sql;
+}
+
+std::vector<std::string> PartlyNullKeyTriggers(const std::string& key, const std::string& table,
+                                               const std::vector<std::string>& columns) {
+    if (columns.size() < 2)
+        return {};
+    std::string someNull, allNull, same;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const std::string column = QuoteIdentifier(columns[k]);
+        someNull += (k ? " OR NEW." : "NEW.") + column + " IS NULL";
+        allNull += (k ? " AND NEW." : "NEW.") + column + " IS NULL";
+        same += " AND " + column + " IS NEW." + column;
+    }
+    const std::string when = " FOR EACH ROW WHEN (" + someNull + ") AND NOT (" + allNull +
+                             ") AND EXISTS (SELECT 1 FROM " + QuoteIdentifier(table) + " WHERE rowid IS NOT ";
+    const std::string raise = same + ") BEGIN SELECT OCIEMU$CONSTRAINT_VIOLATED(" +
+                              std::to_string(kOraUniqueViolated) + ", " + QuoteLiteral(key) + "); END";
+    return {"CREATE TRIGGER " + QuoteIdentifier(key + kPartlyNullTriggers[0]) + " BEFORE INSERT ON " +
+                QuoteIdentifier(table) + when + "NEW.rowid" + raise,
+            "CREATE TRIGGER " + QuoteIdentifier(key + kPartlyNullTriggers[1]) + " BEFORE UPDATE OF " +
+                QuotedNames(columns) + " ON " + QuoteIdentifier(table) + when + "OLD.rowid" + raise};
+}
+
+std::vector<std::string> DropPartlyNullKeyTriggers(const std::string& key) {
+    std::vector<std::string> sql;
+    for (const char* suffix : kPartlyNullTriggers) {
+        sql.push_back("DROP TRIGGER IF EXISTS " + QuoteIdentifier(key + suffix));
+        sql.push_back(ForgetTemporaryIndex(key + suffix));
     }
     return sql;
 }

@@ -20,6 +20,14 @@ std::string ConstraintKey(const std::string& table, const std::string& column, c
 // Run after the definition of `table` (CREATE TABLE, or ALTER TABLE .. ADD of `elements`).
 std::vector<std::string> RecordConstraints(const tree::TableElements& elements, const std::string& table);
 
+// A unique key over several columns (its SQLite index enforces it where no part is NULL): the
+// triggers that raise ORA-00001 naming `key` (a recorded key, or else an index's SQLite name)
+// for a row whose parts equal another row's where some parts are NULL and some not, and the
+// statements that drop them with the index.
+std::vector<std::string> PartlyNullKeyTriggers(const std::string& key, const std::string& table,
+                                               const std::vector<std::string>& columns);
+std::vector<std::string> DropPartlyNullKeyTriggers(const std::string& key);
+
 std::string ForgetConstraints(const std::string& table);
 std::string ForgetColumnConstraints(const std::string& table, const std::string& column);
 

@@ -162,6 +162,9 @@ void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
         out.sqlite.push_back(RaiseIfColumnListIndexed(table, columns));
     out.sqlite.push_back(std::string(create.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
                          QuoteIdentifier(index) + " ON " + QuoteIdentifier(table) + " (" + items + ")");
+    if (create.unique && allPlain)
+        for (std::string& trigger : PartlyNullKeyTriggers(index, table, columns))
+            out.sqlite.push_back(std::move(trigger));
     out.sqlite.push_back(RegisterTemporaryObjects(table));
 }
 
@@ -226,6 +229,8 @@ void EmitDrop(const tree::DropObject& drop, Translation& out) {
         out.sqlite.push_back(RaiseIfConstraintIndex(name));
         out.sqlite.push_back("DROP INDEX " + QuoteIdentifier(name));
         out.sqlite.push_back(ForgetTemporaryIndex(name));
+        for (std::string& statement : DropPartlyNullKeyTriggers(name))
+            out.sqlite.push_back(std::move(statement));
         break;
     case DdlKind::DropView:
         out.sqlite.push_back("DROP VIEW " + QuoteIdentifier(name));
