@@ -216,6 +216,44 @@ INSTANTIATE_TEST_SUITE_P(
                        "CREATE UNIQUE INDEX T_IX ON T (A, B)",
                        "ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found\n?"}));
 
+// ALTER TABLE .. ADD CONSTRAINT of a key checks the table's keys and rows first.
+const char* const kEmpKeyed =
+    "CREATE TABLE EMP (EMPNO NUMBER CONSTRAINT EMP_PK PRIMARY KEY, SAL NUMBER, COMM NUMBER)";
+
+INSTANTIATE_TEST_SUITE_P(
+    AddedKeys, Constraints,
+    testing::Values(
+        ConstraintCase{"Error Messages: ORA-02260",
+                       {kEmpKeyed},
+                       "ALTER TABLE EMP ADD CONSTRAINT EMP_SAL_PK PRIMARY KEY (SAL)",
+                       "ORA-02260: table can have only one primary key\n?"},
+        ConstraintCase{"Error Messages: ORA-02261",
+                       {kEmpKeyed},
+                       "ALTER TABLE EMP ADD CONSTRAINT EMP_U UNIQUE (EMPNO)",
+                       "ORA-02261: such unique or primary key already exists in the table\n?"},
+        ConstraintCase{"Error Messages: ORA-02437",
+                       {"CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (1)", "INSERT INTO T VALUES (1)"},
+                       "ALTER TABLE T ADD CONSTRAINT T_PK PRIMARY KEY (A)",
+                       "ORA-02437: cannot validate \\(" SCHEMA "\\.T_PK\\) - primary key violated\n?",
+                       "SELECT COUNT(*) FROM USER_CONSTRAINTS",
+                       {"0"}},
+        ConstraintCase{
+            "Error Messages: ORA-02299",
+            {kEmpKeyed, "INSERT INTO EMP VALUES (1, 5, NULL)", "INSERT INTO EMP VALUES (2, 5, NULL)"},
+            "ALTER TABLE EMP ADD CONSTRAINT EMP_SC UNIQUE (SAL, COMM)",
+            "ORA-02299: cannot validate \\(" SCHEMA "\\.EMP_SC\\) - duplicate keys found\n?"},
+        ConstraintCase{"Error Messages: ORA-01449",
+                       {"CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (NULL)"},
+                       "ALTER TABLE T ADD CONSTRAINT T_PK PRIMARY KEY (A)",
+                       "ORA-01449: column contains NULL values; cannot alter to NOT NULL\n?"},
+        ConstraintCase{
+            kUserConstraints, // rows all NULL never repeat a unique key
+            {kEmpKeyed, "INSERT INTO EMP VALUES (1, NULL, NULL)", "INSERT INTO EMP VALUES (2, NULL, NULL)"},
+            "ALTER TABLE EMP ADD CONSTRAINT EMP_SC UNIQUE (SAL, COMM)",
+            "",
+            "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS ORDER BY 1",
+            {"EMP_PK", "EMP_SC"}}));
+
 const char* const kConstraintsOf =
     "SELECT CONSTRAINT_TYPE || '|' || CASE GENERATED WHEN 'USER NAME' THEN CONSTRAINT_NAME ELSE 'SYS' END "
     "|| '|' || SEARCH_CONDITION || '|' || R_CONSTRAINT_NAME "

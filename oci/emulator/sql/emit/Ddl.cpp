@@ -196,6 +196,8 @@ void EmitAlterTableAdd(const tree::AlterTableAdd& add, Translation& out) {
     for (const tree::KeyConstraint& key : add.elements.keys) {
         const std::string index = SqliteNameOf(key.name);
         out.sqlite.push_back(RaiseIfTemporaryName(index));
+        for (std::string& check : RaiseIfKeyCannotBeAdded(key, table))
+            out.sqlite.push_back(std::move(check));
         out.sqlite.push_back(UniqueIndexSql(index, table, SqliteNames(key.columns)));
     }
     for (std::string& record : RecordConstraints(add.elements, table))
