@@ -191,7 +191,8 @@ std::vector<Record> RecordsOf(const tree::TableElements& elements, const std::st
         const std::string name = SqliteNameOf(column.name);
         if (column.notNull && !InPrimaryKey(elements, column.name)) {
             Record record;
-            record.key = ConstraintKey(table, name, 'N', 0, tree::Name{});
+            record.key = ConstraintKey(table, name, 'N', 0, column.notNullName);
+            record.name = &column.notNullName;
             record.searchCondition = NotNullCondition(column.name);
             record.columns = {name};
             record.positioned = false;

@@ -99,6 +99,7 @@ tree::ColumnDefinition ParseColumnDefinition(Cursor& cursor) {
             cursor.Take();
             cursor.Take();
             column.notNull = true;
+            column.notNullName = std::move(constraintName);
         } else if (cursor.AcceptWord("NULL")) {
         } else if (AtKeyConstraint(cursor)) {
             const bool primary = TakeKeyWords(cursor);
