@@ -167,6 +167,7 @@ constexpr OraMessage kMessages[] = {
     {4030, "out of process memory when trying to allocate %s bytes (%s,%s)"},
     {12154, "TNS:could not resolve the connect identifier specified"},
     {12899, "value too large for column %s (actual: %s, maximum: %s)"},
+    {14452, "attempt to create, alter or drop an index on temporary table already in use"},
     {14455, "attempt to create referential integrity constraint on temporary table"},
     {16000, "database or pluggable database open for read-only access"},
     {22275, "invalid LOB locator specified"},

@@ -4,6 +4,7 @@
 
 #include "Constraints.h"
 #include "Dictionary.h"
+#include "TemporaryTableUse.h"
 #include "TemporaryTables.h"
 #include "functions/FunctionCatalog.h"
 #include "functions/RaisedError.h"
@@ -88,6 +89,7 @@ void InstallDialect(sqlite3* db, const std::string& schemaName) {
     EnsureTemporaryTableBookkeeping(db);
     CreateDictionaryViews(db);
     InstallConstraints(db, schemaName);
+    InstallTemporaryTableUse(db);
     sqlite3_create_function_v2(db, "OCIEMU$SESSION", 0, SQLITE_UTF8, db, SessionMarker, nullptr, nullptr,
                                ForgetSession);
     SessionRegistry::Instance().Add(db);

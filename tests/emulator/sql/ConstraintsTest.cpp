@@ -254,6 +254,49 @@ INSTANTIATE_TEST_SUITE_P(
             "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS ORDER BY 1",
             {"EMP_PK", "EMP_SC"}}));
 
+// Definitions on a global temporary table in which the session holds rows are refused.
+const char* const kPreserved = "CREATE GLOBAL TEMPORARY TABLE G (A NUMBER, B NUMBER) ON COMMIT PRESERVE ROWS";
+const char* const kRowInG = "INSERT INTO G VALUES (1, 2)";
+#define IN_USE "ORA-14452: attempt to create, alter or drop an index on temporary table already in use\n?"
+
+INSTANTIATE_TEST_SUITE_P(
+    TemporaryTablesInUse, Constraints,
+    testing::Values(
+        ConstraintCase{"Error Messages: ORA-14452",
+                       {kPreserved, kRowInG},
+                       "DROP TABLE G",
+                       IN_USE,
+                       "SELECT COUNT(*) FROM G",
+                       {"1"}},
+        ConstraintCase{
+            "Error Messages: ORA-14452", {kPreserved, kRowInG}, "CREATE INDEX G_A ON G (A)", IN_USE},
+        ConstraintCase{"Error Messages: ORA-14452",
+                       {kPreserved, "CREATE INDEX G_A ON G (A)", kRowInG},
+                       "DROP INDEX G_A",
+                       IN_USE},
+        ConstraintCase{
+            "Error Messages: ORA-14452", {kPreserved, kRowInG}, "ALTER TABLE G ADD C NUMBER", IN_USE},
+        ConstraintCase{
+            "Error Messages: ORA-14452", {kPreserved, kRowInG}, "ALTER TABLE G DROP COLUMN B", IN_USE},
+        ConstraintCase{"SQL Language Reference: CREATE TABLE", // once emptied, the table may change
+                       {kPreserved, kRowInG, "TRUNCATE TABLE G"},
+                       "DROP TABLE G",
+                       "",
+                       "SELECT COUNT(*) FROM USER_TABLES",
+                       {"0"}},
+        ConstraintCase{"SQL Language Reference: CREATE TABLE", // DELETE ROWS: the definition commits first
+                       {"CREATE GLOBAL TEMPORARY TABLE G (A NUMBER)", "INSERT INTO G VALUES (1)"},
+                       "CREATE INDEX G_A ON G (A)",
+                       "",
+                       "SELECT COUNT(*) FROM USER_INDEXES",
+                       {"1"}},
+        ConstraintCase{"SQL Language Reference: DROP TABLE", // an ordinary table with rows
+                       {"CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (1)"},
+                       "DROP TABLE T",
+                       "",
+                       "SELECT COUNT(*) FROM USER_TABLES",
+                       {"0"}}));
+
 const char* const kConstraintsOf =
     "SELECT CONSTRAINT_TYPE || '|' || CASE GENERATED WHEN 'USER NAME' THEN CONSTRAINT_NAME ELSE 'SYS' END "
     "|| '|' || SEARCH_CONDITION || '|' || R_CONSTRAINT_NAME "

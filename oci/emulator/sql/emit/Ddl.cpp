@@ -5,6 +5,7 @@
 
 #include "../SqlErrors.h"
 #include "../SqlNames.h"
+#include "../TemporaryTableUse.h"
 #include "../TemporaryTables.h"
 #include "Constraints.h"
 #include "DdlParts.h"
@@ -156,6 +157,7 @@ void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
         items += (items.empty() ? "" : ", ") + keys.back() + (item.descending ? " DESC" : "");
     }
     out.sqlite.push_back(RaiseIfTemporaryName(index));
+    out.sqlite.push_back(RaiseIfTemporaryTableInUse(table));
     if (create.unique)
         out.sqlite.push_back(RaiseIfDuplicateKeys(table, keys));
     if (allPlain)
@@ -220,6 +222,7 @@ void EmitDrop(const tree::DropObject& drop, Translation& out) {
     const std::string name = SqliteNameOf(drop.name.object);
     switch (drop.kind) {
     case DdlKind::DropTable:
+        out.sqlite.push_back(RaiseIfTemporaryTableInUse(name));
         // CASCADE CONSTRAINTS would drop the other tables' foreign keys, which SQLite cannot
         out.sqlite.push_back(RaiseIfReferenced(name, drop.cascadeConstraints ? kOraUnimplemented
                                                                              : kOraReferencedByForeignKeys));
@@ -229,6 +232,7 @@ void EmitDrop(const tree::DropObject& drop, Translation& out) {
         break;
     case DdlKind::DropIndex:
         out.sqlite.push_back(RaiseIfConstraintIndex(name));
+        out.sqlite.push_back(RaiseIfTemporaryTableInUse(name));
         out.sqlite.push_back("DROP INDEX " + QuoteIdentifier(name));
         out.sqlite.push_back(ForgetTemporaryIndex(name));
         for (std::string& statement : DropPartlyNullKeyTriggers(name))
@@ -287,6 +291,7 @@ void EmitDdl(const tree::DdlStatement& statement, Translation& out) {
         const tree::ObjectName& table = statement.kind == DdlKind::AlterTableAdd
                                             ? tree::As<tree::AlterTableAdd>(statement).table
                                             : tree::As<tree::AlterTableDrop>(statement).table;
+        out.sqlite.push_back(RaiseIfTemporaryTableInUse(SqliteNameOf(table.object)));
         if (statement.kind == DdlKind::AlterTableAdd)
             EmitAlterTableAdd(tree::As<tree::AlterTableAdd>(statement), out);
         else
