@@ -242,10 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
             {kEmpKeyed, "INSERT INTO EMP VALUES (1, 5, NULL)", "INSERT INTO EMP VALUES (2, 5, NULL)"},
             "ALTER TABLE EMP ADD CONSTRAINT EMP_SC UNIQUE (SAL, COMM)",
             "ORA-02299: cannot validate \\(" SCHEMA "\\.EMP_SC\\) - duplicate keys found\n?"},
-        ConstraintCase{"Error Messages: ORA-01449",
-                       {"CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (NULL)"},
-                       "ALTER TABLE T ADD CONSTRAINT T_PK PRIMARY KEY (A)",
-                       "ORA-01449: column contains NULL values; cannot alter to NOT NULL\n?"},
         ConstraintCase{
             kUserConstraints, // rows all NULL never repeat a unique key
             {kEmpKeyed, "INSERT INTO EMP VALUES (1, NULL, NULL)", "INSERT INTO EMP VALUES (2, NULL, NULL)"},

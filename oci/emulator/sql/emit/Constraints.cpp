@@ -9,11 +9,7 @@ namespace {
 
 constexpr int kOraUniqueViolated = 1;
 constexpr int kOraParentKeyNotFound = 2291;
-constexpr int kOraNullsInKey = 1449;
-constexpr int kOraSecondPrimaryKey = 2260;
 constexpr int kOraSameKey = 2261;
-constexpr int kOraPrimaryKeyRepeats = 2437;
-constexpr int kOraUniqueKeyRepeats = 2299;
 
 const char* const kConstraints = "main.\"OCIEMU$CONSTRAINTS\"";
 const char* const kColumns = "main.\"OCIEMU$CONSTRAINT_COLUMNS\"";
@@ -262,33 +258,11 @@ std::vector<std::string> DropPartlyNullKeyTriggers(const std::string& key) {
     return sql;
 }
 
-std::vector<std::string> RaiseIfKeyCannotBeAdded(const tree::KeyConstraint& key, const std::string& table) {
-    const std::vector<std::string> columns = SqliteNames(key.columns);
-    const std::string recorded =
-        std::string("SELECT 1 FROM ") + kConstraints + " c WHERE c.\"TABLE_NAME\" = " + QuoteLiteral(table);
-    auto raiseIf = [](int code, const std::string& exists) {
-        return "SELECT OCIEMU$RAISE(" + std::to_string(code) + ") WHERE EXISTS (" + exists + ")";
-    };
-    std::vector<std::string> sql;
-    if (key.primary)
-        sql.push_back(raiseIf(kOraSecondPrimaryKey, recorded + " AND c.\"CONSTRAINT_TYPE\" = 'P'"));
-    sql.push_back(raiseIf(kOraSameKey, recorded + " AND c.\"CONSTRAINT_TYPE\" IN ('P', 'U') AND " +
-                                           RecordedColumnsSql() + " = " + QuoteLiteral(CommaList(columns))));
-    std::string list, anyNull, allNull;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const std::string column = QuoteIdentifier(columns[k]);
-        list += (k ? ", " : "") + column;
-        anyNull += (k ? " OR " : "") + column + " IS NULL";
-        allNull += (k ? " AND " : "") + column + " IS NULL";
-    }
-    const std::string rows = "SELECT 1 FROM " + QuoteIdentifier(table) + " WHERE ";
-    if (key.primary)
-        sql.push_back(raiseIf(kOraNullsInKey, rows + anyNull));
-    sql.push_back("SELECT OCIEMU$CONSTRAINT_VIOLATED(" +
-                  std::to_string(key.primary ? kOraPrimaryKeyRepeats : kOraUniqueKeyRepeats) + ", " +
-                  QuoteLiteral(SqliteNameOf(key.name)) + ") WHERE EXISTS (" + rows + "NOT (" + allNull +
-                  ") GROUP BY " + list + " HAVING COUNT(*) > 1)");
-    return sql;
+std::string RaiseIfTableHasKey(const tree::KeyConstraint& key, const std::string& table) {
+    return "SELECT OCIEMU$RAISE(" + std::to_string(kOraSameKey) + ") WHERE EXISTS (SELECT 1 FROM " +
+           kConstraints + " c WHERE c.\"TABLE_NAME\" = " + QuoteLiteral(table) +
+           " AND c.\"CONSTRAINT_TYPE\" IN ('P', 'U') AND " + RecordedColumnsSql() + " = " +
+           QuoteLiteral(CommaList(SqliteNames(key.columns))) + ")";
 }
 
 std::string ForgetConstraints(const std::string& table) {

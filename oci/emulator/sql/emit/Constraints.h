@@ -28,10 +28,8 @@ std::vector<std::string> PartlyNullKeyTriggers(const std::string& key, const std
                                                const std::vector<std::string>& columns);
 std::vector<std::string> DropPartlyNullKeyTriggers(const std::string& key);
 
-// Run before ALTER TABLE .. ADD of a key: ORA-02260 for a second primary key, ORA-02261 for the
-// columns of a key the table has, ORA-01449 for a primary key's column that holds NULL,
-// ORA-02437 / ORA-02299 naming the key when rows repeat its values.
-std::vector<std::string> RaiseIfKeyCannotBeAdded(const tree::KeyConstraint& key, const std::string& table);
+// Run before ALTER TABLE .. ADD of a key: ORA-02261 when a key of the table has its columns.
+std::string RaiseIfTableHasKey(const tree::KeyConstraint& key, const std::string& table);
 
 std::string ForgetConstraints(const std::string& table);
 std::string ForgetColumnConstraints(const std::string& table, const std::string& column);
