@@ -77,7 +77,7 @@ struct ColumnDefinition {
     OracleColumnType type;
     ExpressionPtr defaultValue; // null when not written
     bool notNull = false;
-    Name notNullName; // CONSTRAINT n NOT NULL
+    Name notNullName;                // CONSTRAINT n NOT NULL
     std::vector<KeyConstraint> keys; // PRIMARY KEY / UNIQUE written with the column
     std::vector<CheckConstraint> checks;
     std::vector<ForeignKey> references;
