@@ -146,6 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "DELETE FROM DEPT",
                        "ORA-02292: integrity constraint \\(" SCHEMA
                        "\\.B_FK\\) violated - child record found\n?"},
+        ConstraintCase{
+            kOra02292, // a cascade that meets a child row of its own
+            {kParent, kDept10,
+             "CREATE TABLE EMP (EMPNO NUMBER(4) PRIMARY KEY, DEPTNO NUMBER(2) CONSTRAINT EMP_DEPT_FK "
+             "REFERENCES DEPT ON DELETE CASCADE)",
+             "CREATE TABLE TASK (EMPNO NUMBER(4) CONSTRAINT TASK_EMP_FK REFERENCES EMP)",
+             "INSERT INTO EMP VALUES (7, 10)", "INSERT INTO TASK VALUES (7)"},
+            "DELETE FROM DEPT",
+            "ORA-02292: integrity constraint \\(" SCHEMA "\\.TASK_EMP_FK\\) violated - child record found\n?",
+            "SELECT COUNT(*) FROM EMP",
+            {"1"}},
         ConstraintCase{kConstraint, // a whole self-referring table goes at once
                        {"CREATE TABLE E (ID NUMBER PRIMARY KEY, BOSS NUMBER REFERENCES E (ID))",
                         "INSERT INTO E VALUES (1, NULL)", "INSERT INTO E VALUES (2, 1)",
