@@ -128,10 +128,15 @@ bool HasChildRows(sqlite3* db, const ForeignKeyRecord& key) {
 
 } // namespace
 
+std::string ConstraintBookkeepingSql() {
+    std::string sql;
+    for (const char* table : kTables)
+        sql += std::string(table) + "; ";
+    return sql;
+}
+
 bool InstallConstraints(sqlite3* db, const std::string& schema) {
-    bool ok = true;
-    for (const char* sql : kTables)
-        ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    bool ok = sqlite3_exec(db, ConstraintBookkeepingSql().c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     const std::string owner = QuoteLiteral(schema);
     for (const std::string& sql :
          {std::string(kNamesView), UserConstraintsView(owner), UserConsColumnsView(owner)})

@@ -17,6 +17,10 @@ namespace ociemu::sql {
 // error `code` naming the constraint recorded under `key`.
 bool InstallConstraints(sqlite3* db, const std::string& schema);
 
+// The statements that make the bookkeeping tables where they are missing (a definition runs them
+// first: the session that opened a new file may have found it locked).
+std::string ConstraintBookkeepingSql();
+
 // The name Oracle shows for the constraint recorded under `key` (a CHECK's SQLite name); the
 // key itself, as shown, when none is recorded.
 std::string ConstraintNameOfKey(sqlite3* db, const std::string& key);

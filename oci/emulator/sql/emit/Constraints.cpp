@@ -1,5 +1,6 @@
 #include "Constraints.h"
 
+#include "../Constraints.h"
 #include "../SqlNames.h"
 #include "../Translator.h"
 #include "DdlParts.h"
@@ -214,7 +215,7 @@ std::string ConstraintKey(const std::string& table, const std::string& column, c
 }
 
 std::vector<std::string> RecordConstraints(const tree::TableElements& elements, const std::string& table) {
-    std::vector<std::string> sql;
+    std::vector<std::string> sql{ConstraintBookkeepingSql()};
     for (const Record& record : RecordsOf(elements, table)) {
         for (std::string& statement : RecordSql(record, table))
             sql.push_back(std::move(statement));
@@ -259,16 +260,18 @@ std::vector<std::string> DropPartlyNullKeyTriggers(const std::string& key) {
 }
 
 std::string RaiseIfTableHasKey(const tree::KeyConstraint& key, const std::string& table) {
-    return "SELECT OCIEMU$RAISE(" + std::to_string(kOraSameKey) + ") WHERE EXISTS (SELECT 1 FROM " +
-           kConstraints + " c WHERE c.\"TABLE_NAME\" = " + QuoteLiteral(table) +
+    return ConstraintBookkeepingSql() + "SELECT OCIEMU$RAISE(" + std::to_string(kOraSameKey) +
+           ") WHERE EXISTS (SELECT 1 FROM " + kConstraints +
+           " c WHERE c.\"TABLE_NAME\" = " + QuoteLiteral(table) +
            " AND c.\"CONSTRAINT_TYPE\" IN ('P', 'U') AND " + RecordedColumnsSql() + " = " +
            QuoteLiteral(CommaList(SqliteNames(key.columns))) + ")";
 }
 
 std::string ForgetConstraints(const std::string& table) {
     const std::string ofTable = " WHERE \"TABLE_NAME\" = " + QuoteLiteral(table);
-    return std::string("DELETE FROM ") + kColumns + " WHERE \"KEY\" IN (SELECT \"KEY\" FROM " + kConstraints +
-           ofTable + "); DELETE FROM " + kConstraints + ofTable;
+    return ConstraintBookkeepingSql() + "DELETE FROM " + kColumns +
+           " WHERE \"KEY\" IN (SELECT \"KEY\" FROM " + kConstraints + ofTable + "); DELETE FROM " +
+           kConstraints + ofTable;
 }
 
 std::string ForgetColumnConstraints(const std::string& table, const std::string& column) {
@@ -276,8 +279,8 @@ std::string ForgetColumnConstraints(const std::string& table, const std::string&
                              " WHERE \"COLUMN_NAME\" = " + QuoteLiteral(column) +
                              " AND \"KEY\" IN (SELECT \"KEY\" FROM " + kConstraints +
                              " WHERE \"TABLE_NAME\" = " + QuoteLiteral(table) + ")";
-    return std::string("DELETE FROM ") + kConstraints + " WHERE \"KEY\" IN (" + keys + "); DELETE FROM " +
-           kColumns + " WHERE \"KEY\" NOT IN (SELECT \"KEY\" FROM " + kConstraints + ")";
+    return ConstraintBookkeepingSql() + "DELETE FROM " + kConstraints + " WHERE \"KEY\" IN (" + keys +
+           "); DELETE FROM " + kColumns + " WHERE \"KEY\" NOT IN (SELECT \"KEY\" FROM " + kConstraints + ")";
 }
 
 } // namespace ociemu::sql::emit
