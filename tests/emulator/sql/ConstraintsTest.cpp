@@ -261,6 +261,39 @@ INSTANTIATE_TEST_SUITE_P(
             "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS ORDER BY 1",
             {"EMP_PK", "EMP_SC"}}));
 
+// ALTER TABLE .. ADD CONSTRAINT n CHECK (..): the rows are checked, then every change.
+const char* const kSalaries = "CREATE TABLE EMP (EMPNO NUMBER, SAL NUMBER, COMM NUMBER)";
+const char* const kAddSalCheck = "ALTER TABLE EMP ADD CONSTRAINT SAL_CK CHECK (SAL > COMM)";
+#define SAL_CK_VIOLATED "ORA-02290: check constraint \\(" SCHEMA "\\.SAL_CK\\) violated\n?"
+
+INSTANTIATE_TEST_SUITE_P(
+    AddedChecks, Constraints,
+    testing::Values(
+        ConstraintCase{
+            kOra02290, {kSalaries, kAddSalCheck}, "INSERT INTO EMP VALUES (1, 5, 10)", SAL_CK_VIOLATED},
+        ConstraintCase{kOra02290,
+                       {kSalaries, "INSERT INTO EMP VALUES (1, 50, 10)", kAddSalCheck},
+                       "UPDATE EMP SET COMM = 60",
+                       SAL_CK_VIOLATED,
+                       "SELECT COMM FROM EMP",
+                       {"10"}},
+        ConstraintCase{kOra02290, // a condition that is unknown does not violate
+                       {kSalaries, kAddSalCheck},
+                       "INSERT INTO EMP VALUES (1, 5, NULL)",
+                       "",
+                       "SELECT SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = 'SAL_CK'",
+                       {"SAL > COMM"}},
+        ConstraintCase{"Error Messages: ORA-02293",
+                       {kSalaries, "INSERT INTO EMP VALUES (1, 5, 10)"},
+                       kAddSalCheck,
+                       "ORA-02293: cannot validate \\(" SCHEMA "\\.SAL_CK\\) - check constraint violated\n?",
+                       "SELECT COUNT(*) FROM USER_CONSTRAINTS",
+                       {"0"}},
+        ConstraintCase{"Error Messages: ORA-02264",
+                       {"CREATE TABLE T (A NUMBER CONSTRAINT SAL_CK CHECK (A > 0))", kSalaries},
+                       kAddSalCheck,
+                       "ORA-02264: name already used by an existing constraint\n?"}));
+
 // Definitions on a global temporary table in which the session holds rows are refused.
 const char* const kPreserved = "CREATE GLOBAL TEMPORARY TABLE G (A NUMBER, B NUMBER) ON COMMIT PRESERVE ROWS";
 const char* const kRowInG = "INSERT INTO G VALUES (1, 2)";

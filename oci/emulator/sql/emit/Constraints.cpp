@@ -4,6 +4,7 @@
 #include "../SqlNames.h"
 #include "../Translator.h"
 #include "DdlParts.h"
+#include "Emitter.h"
 
 namespace ociemu::sql::emit {
 namespace {
@@ -11,6 +12,9 @@ namespace {
 constexpr int kOraUniqueViolated = 1;
 constexpr int kOraParentKeyNotFound = 2291;
 constexpr int kOraSameKey = 2261;
+constexpr int kOraConstraintNameUsed = 2264;
+constexpr int kOraCheckViolated = 2290;
+constexpr int kOraCheckNotValid = 2293;
 
 const char* const kConstraints = "main.\"OCIEMU$CONSTRAINTS\"";
 const char* const kColumns = "main.\"OCIEMU$CONSTRAINT_COLUMNS\"";
@@ -265,6 +269,32 @@ std::string RaiseIfTableHasKey(const tree::KeyConstraint& key, const std::string
            " c WHERE c.\"TABLE_NAME\" = " + QuoteLiteral(table) +
            " AND c.\"CONSTRAINT_TYPE\" IN ('P', 'U') AND " + RecordedColumnsSql() + " = " +
            QuoteLiteral(CommaList(SqliteNames(key.columns))) + ")";
+}
+
+std::vector<std::string> AddedCheckSql(const std::vector<tree::CheckConstraint>& checks,
+                                       const std::string& table) {
+    std::vector<std::string> sql;
+    for (std::size_t n = 0; n < checks.size(); ++n) {
+        const std::string key = ConstraintKey(table, "", 'C', n, checks[n].name);
+        const std::string violated = "NOT (" + EmitExpression(*checks[n].condition) + ")";
+        const std::string quotedTable = QuoteIdentifier(table);
+        sql.push_back("SELECT OCIEMU$RAISE(" + std::to_string(kOraConstraintNameUsed) +
+                      ") WHERE (SELECT COUNT(*) FROM " + kConstraints +
+                      " WHERE \"NAME\" = " + QuoteLiteral(SqliteNameOf(checks[n].name)) + ") > 1");
+        sql.push_back("SELECT OCIEMU$CONSTRAINT_VIOLATED(" + std::to_string(kOraCheckNotValid) + ", " +
+                      QuoteLiteral(key) + ") WHERE EXISTS (SELECT 1 FROM " + quotedTable + " WHERE " +
+                      violated + ")");
+        // The row as stored: a condition may name any of its columns.
+        const std::string body = " FOR EACH ROW WHEN EXISTS (SELECT 1 FROM " + quotedTable +
+                                 " WHERE rowid = NEW.rowid AND " + violated +
+                                 ") BEGIN SELECT OCIEMU$CONSTRAINT_VIOLATED(" +
+                                 std::to_string(kOraCheckViolated) + ", " + QuoteLiteral(key) + "); END";
+        sql.push_back("CREATE TRIGGER " + QuoteIdentifier(key + "$I") + " AFTER INSERT ON " + quotedTable +
+                      body);
+        sql.push_back("CREATE TRIGGER " + QuoteIdentifier(key + "$U") + " AFTER UPDATE ON " + quotedTable +
+                      body);
+    }
+    return sql;
 }
 
 std::string ForgetConstraints(const std::string& table) {

@@ -31,6 +31,11 @@ std::vector<std::string> DropPartlyNullKeyTriggers(const std::string& key);
 // Run before ALTER TABLE .. ADD of a key: ORA-02261 when a key of the table has its columns.
 std::string RaiseIfTableHasKey(const tree::KeyConstraint& key, const std::string& table);
 
+// ALTER TABLE .. ADD of named checks, after RecordConstraints: ORA-02264 for a name in use,
+// ORA-02293 for a row that violates a check, then the triggers that enforce them (ORA-02290).
+std::vector<std::string> AddedCheckSql(const std::vector<tree::CheckConstraint>& checks,
+                                       const std::string& table);
+
 std::string ForgetConstraints(const std::string& table);
 std::string ForgetColumnConstraints(const std::string& table, const std::string& column);
 

@@ -216,6 +216,8 @@ void EmitAlterTableAdd(const tree::AlterTableAdd& add, Translation& out) {
     }
     for (std::string& record : RecordConstraints(add.elements, table))
         out.sqlite.push_back(std::move(record));
+    for (std::string& check : AddedCheckSql(add.elements.checks, table))
+        out.sqlite.push_back(std::move(check));
 }
 
 void EmitAlterTableDrop(const tree::AlterTableDrop& drop, Translation& out) {
