@@ -147,6 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "ORA-02292: integrity constraint \\(" SCHEMA
                        "\\.B_FK\\) violated - child record found\n?"},
         ConstraintCase{
+            kOra02291, // quoted names keep their case
+            {"CREATE TABLE \"Dept\" (\"Id\" NUMBER PRIMARY KEY)",
+             "CREATE TABLE \"Emp\" (\"d\" NUMBER CONSTRAINT \"fk d\" REFERENCES \"Dept\")"},
+            "INSERT INTO \"Emp\" VALUES (5)",
+            "ORA-02291: integrity constraint \\(" SCHEMA "\\.fk d\\) violated - parent key not found\n?",
+            "SELECT CONSTRAINT_NAME || '|' || TABLE_NAME || '|' || COLUMN_NAME FROM USER_CONS_COLUMNS "
+            "WHERE TABLE_NAME = 'Emp'",
+            {"fk d|Emp|d"}},
+        ConstraintCase{
             kOra02292, // a cascade that meets a child row of its own
             {kParent, kDept10,
              "CREATE TABLE EMP (EMPNO NUMBER(4) PRIMARY KEY, DEPTNO NUMBER(2) CONSTRAINT EMP_DEPT_FK "
