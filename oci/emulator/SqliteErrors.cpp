@@ -3,6 +3,7 @@
 #include "StorageErrors.h"
 
 #include "oci.h"
+#include "sql/Constraints.h"
 #include "sql/Translator.h"
 #include "sql/functions/RaisedError.h"
 
@@ -146,9 +147,13 @@ OraError FromMessage(sqlite3* db, int extended, const std::string& message, cons
         return Ora(statementType == OCI_STMT_UPDATE ? 1407 : 1400, {target});
     }
     case SQLITE_CONSTRAINT_CHECK:
-        return Ora(2290, {schema, After(message, "CHECK constraint failed: ")});
+        return Ora(2290, {schema, sql::ConstraintNameOfKey(db, After(message, "CHECK constraint failed: "))});
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-        return Ora(statementType == OCI_STMT_DELETE ? 2292 : 2291, {schema, "FOREIGN_KEY"});
+        // A child row is checked by the emulator's triggers, which name the key; what SQLite
+        // itself refuses is a change of parent rows that child rows refer to.
+        if (statementType == OCI_STMT_DELETE || statementType == OCI_STMT_UPDATE)
+            return Ora(2292, {schema, sql::ReferencingConstraintName(db, statementType == OCI_STMT_DELETE)});
+        return Ora(2291, {schema, "FOREIGN_KEY"});
     case SQLITE_BUSY_SNAPSHOT:
         return Ora(60);
     default:

@@ -2,7 +2,9 @@
 // and the per-connection record that lets RefreshSession stay cheap.
 #include "Translator.h"
 
+#include "Constraints.h"
 #include "Dictionary.h"
+#include "TemporaryTableUse.h"
 #include "TemporaryTables.h"
 #include "functions/FunctionCatalog.h"
 #include "functions/RaisedError.h"
@@ -86,6 +88,8 @@ void InstallDialect(sqlite3* db, const std::string& schemaName) {
     sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     EnsureTemporaryTableBookkeeping(db);
     CreateDictionaryViews(db);
+    InstallConstraints(db, schemaName);
+    InstallTemporaryTableUse(db);
     sqlite3_create_function_v2(db, "OCIEMU$SESSION", 0, SQLITE_UTF8, db, SessionMarker, nullptr, nullptr,
                                ForgetSession);
     SessionRegistry::Instance().Add(db);

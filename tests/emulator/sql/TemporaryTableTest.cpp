@@ -108,6 +108,7 @@ TEST_F(TemporaryTables, DefinitionChangesReachOtherSessions) {
     a->Exec("ALTER TABLE TT ADD N VARCHAR2(5)");
     b->Exec("INSERT INTO TT (ID, N) VALUES (1, 'x')");
     EXPECT_EQ(b->Query("SELECT N FROM TT"), MakeRows({{"x"}}));
+    b->Exec("TRUNCATE TABLE TT"); // a table that holds the session's rows is not dropped (ORA-14452)
     b->Exec("DROP TABLE TT");
     Outcome gone = a->Run("SELECT COUNT(*) FROM TT");
     EXPECT_FALSE(gone.ok);

@@ -1,5 +1,6 @@
 #include "Catalog.h"
 
+#include "../Constraints.h"
 #include "../SqlNames.h"
 
 #include <sqlite3.h>
@@ -62,6 +63,10 @@ const CatalogTable* SqliteCatalog::FindTable(const std::string& storedName) {
     if (it == tables_.end())
         it = tables_.emplace(storedName, ReadTable(db_, storedName)).first;
     return it->second ? &*it->second : nullptr;
+}
+
+std::vector<std::string> SqliteCatalog::PrimaryKey(const CatalogTable& table) {
+    return PrimaryKeyColumns(db_, table.sqliteName);
 }
 
 bool SqliteCatalog::IsView(const CatalogTable& table) {

@@ -34,6 +34,8 @@ public:
     virtual ~Catalog() = default;
     // The table or view of that stored name; null when there is none.
     virtual const CatalogTable* FindTable(const std::string& storedName) = 0;
+    // The columns of the table's primary key in order, as Oracle stores them; none when it has none.
+    virtual std::vector<std::string> PrimaryKey(const CatalogTable&) { return {}; }
     // Whether the table FindTable found is a view (asked only of what a statement changes).
     virtual bool IsView(const CatalogTable& table) = 0;
 };
@@ -42,6 +44,7 @@ class SqliteCatalog final : public Catalog {
 public:
     explicit SqliteCatalog(sqlite3* db) : db_(db) {}
     const CatalogTable* FindTable(const std::string& storedName) override;
+    std::vector<std::string> PrimaryKey(const CatalogTable& table) override;
     bool IsView(const CatalogTable& table) override;
 
 private:

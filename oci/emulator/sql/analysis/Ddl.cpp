@@ -4,6 +4,7 @@
 #include "../SqlNames.h"
 #include "../tree/Query.h"
 #include "Analyzer.h"
+#include "ForeignKeys.h"
 
 #include <algorithm>
 
@@ -217,12 +218,11 @@ void AnalyzeForeignKeys(tree::CreateTable& create, Catalog& catalog) {
     const std::vector<const tree::ForeignKey*> keys = ForeignKeys(create.elements);
     if (create.temporary && !keys.empty())
         Raise(kOraForeignKeyOnTemporary);
+    DefaultParentKeys(create.elements, create.table, catalog);
     for (const tree::ForeignKey* key : keys) {
         for (const tree::Name& name : key->columns)
             if (!FindColumn(create.elements, name))
                 RaiseInvalidIdentifier(name.stored);
-        if (key->parentColumns.empty())
-            Raise(kOraUnimplemented); // the parent's primary key, named by its absence
         if (key->parentColumns.size() != key->columns.size())
             Raise(kOraReferencingColumnCount);
         if (key->parent.object == create.table.object) {
@@ -263,11 +263,14 @@ void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
         AnalyzeTableExpression(check.condition, table, catalog, true);
 }
 
-// ALTER TABLE .. ADD takes columns (with named keys) and named keys; the rest is not
-// implemented.
+// ALTER TABLE .. ADD takes columns (with named keys), named keys and named checks; the rest is
+// not implemented.
 void CheckAddable(const tree::TableElements& elements) {
-    if (!elements.checks.empty() || !ForeignKeys(elements).empty())
+    if (!ForeignKeys(elements).empty())
         Raise(kOraUnimplemented);
+    for (const tree::CheckConstraint& check : elements.checks)
+        if (check.name.empty())
+            Raise(kOraUnimplemented);
     for (const tree::KeyConstraint& key : elements.keys)
         if (key.name.empty())
             Raise(kOraUnimplemented);
@@ -303,6 +306,8 @@ void AnalyzeAlterTableAdd(tree::AlterTableAdd& add, Catalog& catalog) {
     CatalogTable altered = table;
     AddColumns(altered, add.elements);
     AnalyzeDefaults(add.elements, altered, catalog);
+    for (tree::CheckConstraint& check : add.elements.checks)
+        AnalyzeTableExpression(check.condition, altered, catalog, true);
 }
 
 void AnalyzeAlterTableDrop(const tree::AlterTableDrop& drop, Catalog& catalog) {

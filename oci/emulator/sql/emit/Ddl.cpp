@@ -5,7 +5,9 @@
 
 #include "../SqlErrors.h"
 #include "../SqlNames.h"
+#include "../TemporaryTableUse.h"
 #include "../TemporaryTables.h"
+#include "Constraints.h"
 #include "DdlParts.h"
 #include "Emitter.h"
 
@@ -28,9 +30,9 @@ std::vector<std::string> SqliteNames(const std::vector<tree::Name>& names) {
     return out;
 }
 
-std::string CheckSql(const tree::CheckConstraint& check) {
-    const std::string sql = "CHECK (" + EmitExpression(*check.condition) + ")";
-    return check.name.empty() ? sql : "CONSTRAINT " + QuoteIdentifier(SqliteNameOf(check.name)) + " " + sql;
+// A CHECK goes by its key, which SQLite's report of a violation gives back.
+std::string CheckSql(const tree::CheckConstraint& check, const std::string& key) {
+    return "CONSTRAINT " + QuoteIdentifier(key) + " CHECK (" + EmitExpression(*check.condition) + ")";
 }
 
 // [CONSTRAINT n] FOREIGN KEY (..) REFERENCES parent (..) [ON DELETE ..], as SQLite enforces it.
@@ -48,7 +50,8 @@ std::string ForeignKeySql(const tree::ForeignKey& key) {
 }
 
 // A column's definition; its named keys become indexes of their own (in `namedKeys`).
-ColumnSql ColumnOf(const tree::ColumnDefinition& column, std::vector<const tree::KeyConstraint*>& namedKeys) {
+ColumnSql ColumnOf(const tree::ColumnDefinition& column, const std::string& table,
+                   std::vector<const tree::KeyConstraint*>& namedKeys) {
     ColumnSql sql;
     sql.name = SqliteNameOf(column.name);
     sql.type = column.type;
@@ -63,8 +66,9 @@ ColumnSql ColumnOf(const tree::ColumnDefinition& column, std::vector<const tree:
         else
             sql.unique = true;
     }
-    for (const tree::CheckConstraint& check : column.checks)
-        sql.checks.push_back(CheckSql(check));
+    for (size_t n = 0; n < column.checks.size(); ++n)
+        sql.checks.push_back(
+            CheckSql(column.checks[n], ConstraintKey(table, sql.name, 'C', n, column.checks[n].name)));
     return sql;
 }
 
@@ -80,7 +84,7 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
     std::vector<const tree::KeyConstraint*> namedKeys;
     std::vector<ColumnSql> columns;
     for (const tree::ColumnDefinition& column : create.elements.columns)
-        columns.push_back(ColumnOf(column, namedKeys));
+        columns.push_back(ColumnOf(column, table, namedKeys));
     // A table key's columns are NOT NULL when it is the primary key (analysis has checked them).
     for (const tree::KeyConstraint& key : create.elements.keys)
         for (const tree::Name& name : key.columns)
@@ -100,8 +104,10 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
             sql += std::string(key.primary ? ", PRIMARY KEY (" : ", UNIQUE (") +
                    QuotedNames(SqliteNames(key.columns)) + ")";
     }
-    for (const tree::CheckConstraint& check : create.elements.checks)
-        sql += ", " + CheckSql(check);
+    for (size_t n = 0; n < create.elements.checks.size(); ++n) {
+        const tree::CheckConstraint& check = create.elements.checks[n];
+        sql += ", " + CheckSql(check, ConstraintKey(table, "", 'C', n, check.name));
+    }
     std::vector<std::string> parentChecks;
     auto addForeignKey = [&](const tree::ForeignKey& key) {
         sql += ", " + ForeignKeySql(key);
@@ -121,6 +127,8 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
         out.sqlite.push_back(std::move(check));
     out.sqlite.push_back(std::move(sql));
     EmitNamedKeys(namedKeys, table, out);
+    for (std::string& record : RecordConstraints(create.elements, table))
+        out.sqlite.push_back(std::move(record));
     for (const ColumnSql& column : columns)
         for (std::string& trigger : ValueTriggers(column, table))
             out.sqlite.push_back(std::move(trigger));
@@ -152,12 +160,16 @@ void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
         items += (items.empty() ? "" : ", ") + keys.back() + (item.descending ? " DESC" : "");
     }
     out.sqlite.push_back(RaiseIfTemporaryName(index));
+    out.sqlite.push_back(RaiseIfTemporaryTableInUse(table));
     if (create.unique)
         out.sqlite.push_back(RaiseIfDuplicateKeys(table, keys, kOraDuplicateKeys, std::string()));
     if (allPlain)
         out.sqlite.push_back(RaiseIfColumnListIndexed(table, columns));
     out.sqlite.push_back(std::string(create.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
                          QuoteIdentifier(index) + " ON " + QuoteIdentifier(table) + " (" + items + ")");
+    if (create.unique && allPlain)
+        for (std::string& trigger : PartlyNullKeyTriggers(index, table, columns))
+            out.sqlite.push_back(std::move(trigger));
     out.sqlite.push_back(RegisterTemporaryObjects(table));
 }
 
@@ -179,7 +191,7 @@ void EmitAlterTableAdd(const tree::AlterTableAdd& add, Translation& out) {
     const std::string table = SqliteNameOf(add.table.object);
     for (const tree::ColumnDefinition& definition : add.elements.columns) {
         std::vector<const tree::KeyConstraint*> namedKeys;
-        const ColumnSql column = ColumnOf(definition, namedKeys);
+        const ColumnSql column = ColumnOf(definition, table, namedKeys);
         out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table) + " ADD COLUMN " +
                              ColumnDefinitionSql(column, table));
         for (std::string& trigger : ValueTriggers(column, table))
@@ -190,6 +202,7 @@ void EmitAlterTableAdd(const tree::AlterTableAdd& add, Translation& out) {
         const std::string index = SqliteNameOf(key.name);
         const std::vector<std::string> columns = SqliteNames(key.columns);
         out.sqlite.push_back(RaiseIfTemporaryName(index));
+        out.sqlite.push_back(RaiseIfTableHasKey(key, table));
         if (key.primary) {
             for (std::string& check : RaiseIfPrimaryKeyInvalid(table, columns, index))
                 out.sqlite.push_back(std::move(check));
@@ -201,6 +214,10 @@ void EmitAlterTableAdd(const tree::AlterTableAdd& add, Translation& out) {
         }
         out.sqlite.push_back(UniqueIndexSql(index, table, columns, key.primary));
     }
+    for (std::string& record : RecordConstraints(add.elements, table))
+        out.sqlite.push_back(std::move(record));
+    for (std::string& check : AddedCheckSql(add.elements.checks, table))
+        out.sqlite.push_back(std::move(check));
 }
 
 void EmitAlterTableDrop(const tree::AlterTableDrop& drop, Translation& out) {
@@ -211,6 +228,7 @@ void EmitAlterTableDrop(const tree::AlterTableDrop& drop, Translation& out) {
             out.sqlite.push_back(std::move(statement));
         out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table) + " DROP COLUMN " +
                              QuoteIdentifier(column));
+        out.sqlite.push_back(ForgetColumnConstraints(table, column));
     }
 }
 
@@ -218,16 +236,21 @@ void EmitDrop(const tree::DropObject& drop, Translation& out) {
     const std::string name = SqliteNameOf(drop.name.object);
     switch (drop.kind) {
     case DdlKind::DropTable:
+        out.sqlite.push_back(RaiseIfTemporaryTableInUse(name));
         // CASCADE CONSTRAINTS would drop the other tables' foreign keys, which SQLite cannot
         out.sqlite.push_back(RaiseIfReferenced(name, drop.cascadeConstraints ? kOraUnimplemented
                                                                              : kOraReferencedByForeignKeys));
         out.sqlite.push_back("DROP TABLE " + QuoteIdentifier(name));
+        out.sqlite.push_back(ForgetConstraints(name));
         out.sqlite.push_back(ForgetTemporaryTable(name));
         break;
     case DdlKind::DropIndex:
         out.sqlite.push_back(RaiseIfConstraintIndex(name));
+        out.sqlite.push_back(RaiseIfTemporaryTableInUse(name));
         out.sqlite.push_back("DROP INDEX " + QuoteIdentifier(name));
         out.sqlite.push_back(ForgetTemporaryIndex(name));
+        for (std::string& statement : DropPartlyNullKeyTriggers(name))
+            out.sqlite.push_back(std::move(statement));
         break;
     case DdlKind::DropView:
         out.sqlite.push_back("DROP VIEW " + QuoteIdentifier(name));
@@ -282,6 +305,7 @@ void EmitDdl(const tree::DdlStatement& statement, Translation& out) {
         const tree::ObjectName& table = statement.kind == DdlKind::AlterTableAdd
                                             ? tree::As<tree::AlterTableAdd>(statement).table
                                             : tree::As<tree::AlterTableDrop>(statement).table;
+        out.sqlite.push_back(RaiseIfTemporaryTableInUse(SqliteNameOf(table.object)));
         if (statement.kind == DdlKind::AlterTableAdd)
             EmitAlterTableAdd(tree::As<tree::AlterTableAdd>(statement), out);
         else

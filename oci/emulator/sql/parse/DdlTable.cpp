@@ -41,7 +41,9 @@ tree::CheckConstraint ParseCheck(Cursor& cursor, tree::Name name) {
     cursor.ExpectOperator("(", kOraMissingLeftParen);
     if (cursor.IsOperator(")"))
         cursor.Fail(kOraMissingExpression);
-    tree::CheckConstraint check{std::move(name), ParseExpression(cursor)};
+    const std::size_t start = cursor.Offset();
+    tree::CheckConstraint check{std::move(name), ParseExpression(cursor), {}};
+    check.text = std::string(cursor.Text().substr(start, cursor.EndOfTaken() - start));
     cursor.ExpectOperator(")", kOraMissingRightParen);
     return check;
 }
@@ -97,6 +99,7 @@ tree::ColumnDefinition ParseColumnDefinition(Cursor& cursor) {
             cursor.Take();
             cursor.Take();
             column.notNull = true;
+            column.notNullName = std::move(constraintName);
         } else if (cursor.AcceptWord("NULL")) {
         } else if (AtKeyConstraint(cursor)) {
             const bool primary = TakeKeyWords(cursor);

@@ -69,6 +69,7 @@ struct ForeignKey {
 struct CheckConstraint {
     Name name;
     ExpressionPtr condition;
+    std::string text; // the condition as written, which the dictionary shows
 };
 
 struct ColumnDefinition {
@@ -76,6 +77,7 @@ struct ColumnDefinition {
     OracleColumnType type;
     ExpressionPtr defaultValue; // null when not written
     bool notNull = false;
+    Name notNullName;                // CONSTRAINT n NOT NULL
     std::vector<KeyConstraint> keys; // PRIMARY KEY / UNIQUE written with the column
     std::vector<CheckConstraint> checks;
     std::vector<ForeignKey> references;
