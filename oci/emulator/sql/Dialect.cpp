@@ -2,6 +2,7 @@
 // and the per-connection record that lets RefreshSession stay cheap.
 #include "Translator.h"
 
+#include "DateCollation.h"
 #include "Dictionary.h"
 #include "TemporaryTables.h"
 #include "functions/FunctionCatalog.h"
@@ -82,6 +83,7 @@ void InstallDialect(sqlite3* db, const std::string& schemaName) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     functions::RegisterCatalogFunctions(db, schemaName);
+    InstallDateCollation(db);
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     EnsureTemporaryTableBookkeeping(db);

@@ -4,6 +4,7 @@
 
 #include "Ddl.h"
 
+#include "../DateCollation.h"
 #include "../FrontEndError.h"
 #include "../SqlNames.h"
 #include "../functions/FunctionCatalog.h"
@@ -146,7 +147,7 @@ public:
         }
         case ExpressionKind::Between: {
             const auto& b = As<Between>(e);
-            return "(" + Expr(*b.operand) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") + Expr(*b.low) +
+            return "(" + InDateOrder(*b.operand) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") + Expr(*b.low) +
                    " AND " + Expr(*b.high) + ")";
         }
         case ExpressionKind::Like: {
@@ -223,7 +224,15 @@ public:
         if (IsBlankPadded(*b.left, *b.right))
             return "(rtrim(" + Expr(*b.left) + ", ' ') " + ComparisonOperator(b.op) + " rtrim(" +
                    Expr(*b.right) + ", ' '))";
-        return "(" + Expr(*b.left) + " " + ComparisonOperator(b.op) + " " + Expr(*b.right) + ")";
+        return "(" + InDateOrder(*b.left) + " " + ComparisonOperator(b.op) + " " + Expr(*b.right) + ")";
+    }
+
+    // A date compared outside a DATE column (literals, TO_DATE, arithmetic) takes the column's
+    // collation too, so that years before 1 AD compare in time order.
+    std::string InDateOrder(const Expression& e) {
+        if (!e.type.IsDatetime() || e.conversion != Conversion::None)
+            return Expr(e);
+        return "(" + Expr(e) + " COLLATE " + std::string(kDateCollation) + ")";
     }
 
     // a || b || c: one call with every operand.
