@@ -170,6 +170,9 @@ TEST_F(DateRangeTest, LiteralsAndToDateReachTheFirstDate) {
     EXPECT_EQ(s_->Column("SELECT COUNT(*) FROM DUAL WHERE TO_DATE('-10', 'SYYYY') + 400 "
                          "BETWEEN DATE '-0009-01-01' AND DATE '-0001-12-31'"),
               std::vector<std::string>{"1"});
+    // Row 2 moved on to about 715 BC, row 1 still in 4712 BC.
+    EXPECT_EQ(s_->Column("SELECT ID FROM DT WHERE ID < 3 ORDER BY D + (ID - 1) * 1460000 DESC"),
+              (std::vector<std::string>{"2", "1"}));
     EXPECT_EQ(s_->Column("SELECT TO_CHAR(D, 'DD-MON-YYYY BC') FROM DT ORDER BY D"),
               (std::vector<std::string>{"01-JAN-4712 BC", "02-JAN-4712 BC", "31-DEC-9999 AD"}));
 }

@@ -147,8 +147,8 @@ public:
         }
         case ExpressionKind::Between: {
             const auto& b = As<Between>(e);
-            return "(" + InDateOrder(*b.operand) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") + Expr(*b.low) +
-                   " AND " + Expr(*b.high) + ")";
+            return "(" + InDateOrder(*b.operand) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") +
+                   Expr(*b.low) + " AND " + Expr(*b.high) + ")";
         }
         case ExpressionKind::Like: {
             const auto& l = As<Like>(e);
@@ -393,7 +393,10 @@ public:
         std::string text;
         for (const OrderItem& item : items) {
             text += text.empty() ? "" : ", ";
-            text += Expr(*item.expression);
+            const Expression& e = *item.expression;
+            // A position or a name keeps the sort of the column it names.
+            const bool namesColumn = e.kind == ExpressionKind::Literal || e.kind == ExpressionKind::ColumnRef;
+            text += namesColumn ? Expr(e) : InDateOrder(e);
             if (item.descending)
                 text += " DESC";
             // Oracle sorts NULLs as the largest values.
