@@ -173,6 +173,10 @@ TEST_F(DateRangeTest, LiteralsAndToDateReachTheFirstDate) {
     // Row 2 moved on to about 715 BC, row 1 still in 4712 BC.
     EXPECT_EQ(s_->Column("SELECT ID FROM DT WHERE ID < 3 ORDER BY D + (ID - 1) * 1460000 DESC"),
               (std::vector<std::string>{"2", "1"}));
+    EXPECT_EQ(s_->Column("SELECT TO_CHAR(MAX(D + (ID - 1) * 1460000), 'SYYYY') FROM DT WHERE ID < 3"),
+              std::vector<std::string>{"-0715"});
+    EXPECT_EQ(s_->Column("SELECT TO_CHAR(MIN(D + (ID - 1) * 1460000), 'SYYYY') FROM DT WHERE ID < 3"),
+              std::vector<std::string>{"-4712"});
     EXPECT_EQ(s_->Column("SELECT TO_CHAR(D, 'DD-MON-YYYY BC') FROM DT ORDER BY D"),
               (std::vector<std::string>{"01-JAN-4712 BC", "02-JAN-4712 BC", "31-DEC-9999 AD"}));
 }

@@ -327,6 +327,8 @@ public:
                 return Expr(*args[0]);
         }
         std::string arguments = call.star ? "*" : (call.distinct ? "DISTINCT " : "") + List(args);
+        if ((name == "MIN" || name == "MAX") && args.size() == 1) // SQLite's min/max take its collation
+            arguments = (call.distinct ? "DISTINCT " : "") + InDateOrder(*args[0]);
         std::string text = Call(call.sqliteName, arguments);
         if (call.over) {
             std::string window;
