@@ -3,6 +3,7 @@
 #include "Translator.h"
 
 #include "Constraints.h"
+#include "DateCollation.h"
 #include "Dictionary.h"
 #include "TemporaryTableUse.h"
 #include "TemporaryTables.h"
@@ -84,6 +85,7 @@ void InstallDialect(sqlite3* db, const std::string& schemaName) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     functions::RegisterCatalogFunctions(db, schemaName);
+    InstallDateCollation(db);
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     EnsureTemporaryTableBookkeeping(db);

@@ -1,5 +1,6 @@
 #include "Analyzer.h"
 
+#include "../DateFormat.h"
 #include "../FrontEndError.h"
 #include "../SqlNames.h"
 #include "../functions/FunctionCatalog.h"
@@ -51,15 +52,20 @@ bool IsDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// DATE 'YYYY-MM-DD'.
-void CheckDateLiteral(const std::string& value) {
+// DATE 'YYYY-MM-DD', '-YYYY-MM-DD' before 1 AD.
+void CheckDateLiteral(const std::string& literal) {
+    const bool beforeOneAd = !literal.empty() && literal[0] == '-';
+    const std::string value = beforeOneAd ? literal.substr(1) : literal;
     if (value.size() != 10 || value[4] != '-' || value[7] != '-' || !IsDigits(value.substr(0, 4)) ||
         !IsDigits(value.substr(5, 2)) || !IsDigits(value.substr(8, 2)))
         Raise(1861, "literal does not match format string");
+    const int year = beforeOneAd ? -std::stoi(value.substr(0, 4)) : std::stoi(value.substr(0, 4));
     const int month = std::stoi(value.substr(5, 2)), day = std::stoi(value.substr(8, 2));
+    if (year == 0 || year < kMinYear || year > kMaxYear)
+        Raise(1841);
     if (month < 1 || month > 12)
         Raise(1843, "not a valid month");
-    if (day < 1 || day > 31)
+    if (day < 1 || day > DaysInMonth(year, month))
         Raise(1847, "day of month must be between 1 and last day of month");
 }
 

@@ -2,6 +2,7 @@
 // triggers that make SQLite keep values as Oracle does.
 #include "DdlParts.h"
 
+#include "../DateCollation.h"
 #include "../SqlNames.h"
 
 namespace ociemu::sql::emit {
@@ -74,6 +75,8 @@ std::string QuotedNames(const std::vector<std::string>& sqliteNames) {
 
 std::string ColumnDefinitionSql(const ColumnSql& c, const std::string& table) {
     std::string sql = QuoteIdentifier(c.name) + " " + QuoteIdentifier(DeclaredTypeText(c.type));
+    if (c.type.kind == Kind::Date || c.type.kind == Kind::Timestamp) // in time order before 1 AD too
+        sql += " COLLATE " + std::string(kDateCollation);
     if (!c.defaultSql.empty())
         sql += " DEFAULT (" + c.defaultSql + ")";
     if (c.notNull)

@@ -4,6 +4,7 @@
 
 #include "Ddl.h"
 
+#include "../DateCollation.h"
 #include "../FrontEndError.h"
 #include "../SqlNames.h"
 #include "../functions/FunctionCatalog.h"
@@ -146,8 +147,8 @@ public:
         }
         case ExpressionKind::Between: {
             const auto& b = As<Between>(e);
-            return "(" + Expr(*b.operand) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") + Expr(*b.low) +
-                   " AND " + Expr(*b.high) + ")";
+            return "(" + InDateOrder(*b.operand) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") +
+                   Expr(*b.low) + " AND " + Expr(*b.high) + ")";
         }
         case ExpressionKind::Like: {
             const auto& l = As<Like>(e);
@@ -223,7 +224,15 @@ public:
         if (IsBlankPadded(*b.left, *b.right))
             return "(rtrim(" + Expr(*b.left) + ", ' ') " + ComparisonOperator(b.op) + " rtrim(" +
                    Expr(*b.right) + ", ' '))";
-        return "(" + Expr(*b.left) + " " + ComparisonOperator(b.op) + " " + Expr(*b.right) + ")";
+        return "(" + InDateOrder(*b.left) + " " + ComparisonOperator(b.op) + " " + Expr(*b.right) + ")";
+    }
+
+    // A date compared outside a DATE column (literals, TO_DATE, arithmetic) takes the column's
+    // collation too, so that years before 1 AD compare in time order.
+    std::string InDateOrder(const Expression& e) {
+        if (!e.type.IsDatetime() || e.conversion != Conversion::None)
+            return Expr(e);
+        return "(" + Expr(e) + " COLLATE " + std::string(kDateCollation) + ")";
     }
 
     // a || b || c: one call with every operand.
@@ -312,6 +321,8 @@ public:
                 return Expr(*args[0]);
         }
         std::string arguments = call.star ? "*" : (call.distinct ? "DISTINCT " : "") + List(args);
+        if ((name == "MIN" || name == "MAX") && args.size() == 1) // SQLite's min/max take its collation
+            arguments = (call.distinct ? "DISTINCT " : "") + InDateOrder(*args[0]);
         std::string text = Call(call.sqliteName, arguments);
         if (call.over) {
             std::string window;
@@ -421,7 +432,10 @@ public:
         std::string text;
         for (const OrderItem& item : items) {
             text += text.empty() ? "" : ", ";
-            text += Expr(*item.expression);
+            const Expression& e = *item.expression;
+            // A position or a name keeps the sort of the column it names.
+            const bool namesColumn = e.kind == ExpressionKind::Literal || e.kind == ExpressionKind::ColumnRef;
+            text += namesColumn ? Expr(e) : InDateOrder(e);
             if (item.descending)
                 text += " DESC";
             // Oracle sorts NULLs as the largest values.
