@@ -85,7 +85,11 @@ Session* Session::LogOn(Environment* env, const std::string& user, const std::st
             sqlite3_close_v2(db);
             return nullptr;
         }
-        sql::InstallDialect(db, name);
+        if (!sql::InstallDialect(db, name)) {
+            StorageError(db, SQLITE_NOMEM, name, "", error);
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
         return new Session(env, db, name);
     } catch (...) {
         sqlite3_close_v2(db);

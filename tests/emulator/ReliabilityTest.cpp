@@ -643,6 +643,28 @@ void RunOomWorkload(OomRun& run) {
         OCILogoff(svc, run.err);
 }
 
+// Each row of T as "ID|TXT|bytes of B", the BLOB's length read through its locator (LENGTH takes
+// no BLOB).
+std::vector<std::string> RowsWithBlobLengths(Session& session) {
+    std::vector<std::string> rows;
+    Stmt st(session);
+    Lob b(session);
+    char text[200] = {};
+    sb2 textInd = 0, blobInd = 0;
+    EXPECT_EQ(OCI_SUCCESS, st.Prepare("SELECT ID || '|' || TXT, B FROM T ORDER BY ID"));
+    EXPECT_EQ(OCI_SUCCESS, st.Define(1, text, sizeof text, SQLT_STR, &textInd));
+    EXPECT_EQ(OCI_SUCCESS, st.Define(2, b.slot(), -1, SQLT_BLOB, &blobInd));
+    EXPECT_EQ(OCI_SUCCESS, st.Execute(0));
+    while (st.Fetch() == OCI_SUCCESS) {
+        ub4 length = 0;
+        if (blobInd == 0) {
+            EXPECT_EQ(OCI_SUCCESS, OCILobGetLength(session.svc(), session.err(), b.get(), &length));
+        }
+        rows.push_back(std::string(text) + "|" + (blobInd == 0 ? std::to_string(length) : "<NULL>"));
+    }
+    return rows;
+}
+
 // The out-of-memory sweep: the workload runs once for every k with the k-th allocation failing
 // (operator new or SQLite's allocator), until a run passes its last allocation. Each run ends
 // complete or at a call that answers ORA-04030; nothing is left alive, and a fresh session finds
@@ -729,8 +751,7 @@ TEST_F(ReliabilityTest, MemoryRunningOutAtAnyAllocationAnswersOutOfMemoryAndLose
     std::vector<std::string> expected;
     for (int id : committedIds)
         expected.push_back(std::to_string(id) + "|" + kText + "|" + std::to_string(sizeof g_blob));
-    std::vector<std::string> found =
-        after.Column("SELECT ID || '|' || TXT || '|' || LENGTH(B) FROM T ORDER BY ID");
+    std::vector<std::string> found = RowsWithBlobLengths(after);
     std::sort(expected.begin(), expected.end());
     std::sort(found.begin(), found.end());
     std::vector<std::string> missing, extra;

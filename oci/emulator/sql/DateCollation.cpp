@@ -41,9 +41,9 @@ int CompareStoredDates(std::string_view a, std::string_view b) {
     return CompareText(a.substr(1 + kYearDigits), b.substr(1 + kYearDigits));
 }
 
-void InstallDateCollation(sqlite3* db) {
+bool InstallDateCollation(sqlite3* db) {
     const std::string name(kDateCollation);
-    sqlite3_create_collation_v2(db, name.c_str(), SQLITE_UTF8, nullptr, Collate, nullptr);
+    return sqlite3_create_collation_v2(db, name.c_str(), SQLITE_UTF8, nullptr, Collate, nullptr) == SQLITE_OK;
 }
 
 } // namespace ociemu::sql

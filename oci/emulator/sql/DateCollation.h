@@ -17,6 +17,6 @@ constexpr std::string_view kDateCollation = "OCIEMU_DATE";
 // text, after the dates that sort before them.
 int CompareStoredDates(std::string_view a, std::string_view b);
 
-void InstallDateCollation(sqlite3* db);
+bool InstallDateCollation(sqlite3* db);
 
 } // namespace ociemu::sql

@@ -80,21 +80,32 @@ bool DataVersion(sqlite3* db, long long& version) {
 
 } // namespace
 
-void InstallDialect(sqlite3* db, const std::string& schemaName) {
+bool InstallDialect(sqlite3* db, const std::string& schemaName) {
+    // A step may fail for a reason that passes (the file locked by another session: what it makes is
+    // made later by whoever finds the file free); only a failure for want of memory leaves this
+    // connection without part of the dialect for good.
+    bool outOfMemory = false;
+    auto step = [&](bool done) {
+        outOfMemory = outOfMemory || (!done && sqlite3_errcode(db) == SQLITE_NOMEM);
+    };
     // "..." names identifiers only, never strings, as in Oracle.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    functions::RegisterCatalogFunctions(db, schemaName);
-    InstallDateCollation(db);
-    sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    EnsureTemporaryTableBookkeeping(db);
-    CreateDictionaryViews(db);
-    InstallConstraints(db, schemaName);
-    InstallTemporaryTableUse(db);
-    sqlite3_create_function_v2(db, "OCIEMU$SESSION", 0, SQLITE_UTF8, db, SessionMarker, nullptr, nullptr,
-                               ForgetSession);
+    const bool functionsRegistered = functions::RegisterCatalogFunctions(db, schemaName);
+    const bool collationInstalled = InstallDateCollation(db);
+    step(sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) == SQLITE_OK);
+    step(sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) == SQLITE_OK);
+    step(EnsureTemporaryTableBookkeeping(db));
+    step(CreateDictionaryViews(db));
+    step(InstallConstraints(db, schemaName));
+    step(InstallTemporaryTableUse(db));
+    const bool markerInstalled =
+        sqlite3_create_function_v2(db, "OCIEMU$SESSION", 0, SQLITE_UTF8, db, SessionMarker, nullptr, nullptr,
+                                   ForgetSession) == SQLITE_OK;
+    if (!functionsRegistered || !collationInstalled || !markerInstalled || outOfMemory)
+        return false;
     SessionRegistry::Instance().Add(db);
+    return true;
 }
 
 void RefreshSession(sqlite3* db) {

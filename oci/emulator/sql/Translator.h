@@ -74,7 +74,8 @@ bool Translate(std::string_view oracleSql, sqlite3* db, Translation& out, SqlErr
 // Called once on every new session connection: SQL functions (NVL, DECODE, SYSDATE in UTC, TO_DATE,
 // TO_CHAR 'YYYY-MM-DD HH24:MI:SS', SUBSTR, INSTR, LENGTH, UPPER, LOWER, TRIM, EMPTY_BLOB, EMPTY_CLOB,
 // the length/NOT NULL check helpers), PRAGMA case_sensitive_like, the TEMP data dictionary views.
-void InstallDialect(sqlite3* db, const std::string& schemaName);
+// False when the connection could not be given all of it (memory ran out); it is then not usable.
+bool InstallDialect(sqlite3* db, const std::string& schemaName);
 
 // Called before each statement execution: cheap; (re)creates this session's TEMP copies of global
 // temporary tables defined since the last call (their definition lives in main, rows per session).

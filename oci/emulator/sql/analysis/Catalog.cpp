@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <new>
+
 namespace ociemu::sql::analysis {
 namespace {
 
@@ -20,6 +22,12 @@ bool IsSqliteView(sqlite3* db, const std::string& sqliteName) {
                                          nullptr, nullptr) != SQLITE_OK;
 }
 
+// A dictionary that could not be read for want of memory is not a missing table.
+void ThrowIfOutOfMemory(int rc) {
+    if (rc == SQLITE_NOMEM)
+        throw std::bad_alloc();
+}
+
 std::optional<CatalogTable> ReadTable(sqlite3* db, const std::string& storedName) {
     if (db == nullptr || IsReservedObjectName(storedName))
         return std::nullopt;
@@ -28,11 +36,14 @@ std::optional<CatalogTable> ReadTable(sqlite3* db, const std::string& storedName
     table.sqliteName = SqliteName(storedName);
     const std::string sql = "PRAGMA table_info(" + QuoteIdentifier(table.sqliteName) + ")";
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    const int prepared = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    if (prepared != SQLITE_OK) {
         sqlite3_finalize(stmt);
+        ThrowIfOutOfMemory(prepared);
         return std::nullopt;
     }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         CatalogColumn column;
         column.name = ShownName(Text(stmt, 1));
         OracleColumnType type;
@@ -44,6 +55,7 @@ std::optional<CatalogTable> ReadTable(sqlite3* db, const std::string& storedName
         table.columns.push_back(std::move(column));
     }
     sqlite3_finalize(stmt);
+    ThrowIfOutOfMemory(rc);
     if (table.columns.empty())
         return std::nullopt;
     return table;

@@ -138,7 +138,7 @@ std::string_view TypeNameInMessages(const OracleColumnType& type) {
     return "-";
 }
 
-void RegisterCatalogFunctions(sqlite3* db, const std::string& schema) {
+bool RegisterCatalogFunctions(sqlite3* db, const std::string& schema) {
     auto session = std::make_shared<SessionFacts>();
     session->schema = schema;
     Registrar registrar(db, session);
@@ -150,8 +150,9 @@ void RegisterCatalogFunctions(sqlite3* db, const std::string& schema) {
     RegisterLobFunctions(registrar);
     RegisterGeneralFunctions(registrar);
     RegisterEmulatorHelpers(registrar);
-    sqlite3_create_function_v2(db, "OCIEMU$RAISED_SLOT", 0, SQLITE_UTF8, db, ConnectionMarker, nullptr,
-                               nullptr, ForgetConnection);
+    return sqlite3_create_function_v2(db, "OCIEMU$RAISED_SLOT", 0, SQLITE_UTF8, db, ConnectionMarker, nullptr,
+                                      nullptr, ForgetConnection) == SQLITE_OK &&
+           registrar.ok();
 }
 
 } // namespace ociemu::sql::functions

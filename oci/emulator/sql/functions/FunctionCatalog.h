@@ -107,6 +107,7 @@ constexpr std::string_view kConcat = "OCIEMU$CONCAT";            // (a, b, ...):
 // Installs every function of the catalogue and the helpers above (and the helpers that column
 // constraints and the data dictionary call) on a session connection; schema is the upper-cased
 // user that USER answers and constraint messages name.
-void RegisterCatalogFunctions(sqlite3* db, const std::string& schema);
+// False when a function could not be registered (memory ran out).
+bool RegisterCatalogFunctions(sqlite3* db, const std::string& schema);
 
 } // namespace ociemu::sql::functions

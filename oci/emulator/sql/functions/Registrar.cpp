@@ -30,7 +30,9 @@ void Registrar::Install(const char* name, int argc, SqliteFunction fn, bool dete
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (deterministic ? SQLITE_DETERMINISTIC : 0);
     auto* data = new std::shared_ptr<const SessionFacts>(session_);
     // SQLite releases data itself, also when the registration fails.
-    sqlite3_create_function_v2(db_, name, argc, flags, data, fn, nullptr, nullptr, ReleaseSession);
+    ok_ = sqlite3_create_function_v2(db_, name, argc, flags, data, fn, nullptr, nullptr, ReleaseSession) ==
+              SQLITE_OK &&
+          ok_;
 }
 
 const SessionFacts& Session(sqlite3_context* ctx) {

@@ -22,12 +22,15 @@ public:
     // Not constant within a statement for equal arguments (TO_DATE reads the clock for the
     // fields its format leaves out, so it is not deterministic either).
     void AddVolatile(const char* name, int minArguments, int maxArguments, SqliteFunction fn);
+    // False once a registration failed (SQLite ran out of memory).
+    bool ok() const { return ok_; }
 
 private:
     void Install(const char* name, int argc, SqliteFunction fn, bool deterministic);
 
     sqlite3* db_;
     std::shared_ptr<const SessionFacts> session_;
+    bool ok_ = true;
 };
 
 // The facts of the session whose connection runs the call.
