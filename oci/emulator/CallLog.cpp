@@ -167,6 +167,14 @@ sword ApiCall::Misused(const void* errorHandle) {
     return rc_ = OCI_ERROR;
 }
 
+bool ApiCall::Begin(std::initializer_list<Handle*> handles, ErrorSink* sink, const void* errorHandle) {
+    if (!Enter(handles)) {
+        Misused(errorHandle);
+        return false;
+    }
+    return !Injected(sink);
+}
+
 bool TakeMisuseError(const void* errorHandle, OraError& error) {
     if (errorHandle == nullptr || t_misusedErrorHandle != errorHandle)
         return false;

@@ -57,6 +57,9 @@ public:
     // thread's next OCIErrorGet on errorHandle (the handle itself is busy on the other thread),
     // and the call log line says so.
     sword Misused(const void* errorHandle);
+    // Enter, then an injected failure on sink: false when the call ends here, with Result() (OCI_ERROR
+    // for a misuse through errorHandle, or the injected status).
+    bool Begin(std::initializer_list<Handle*> handles, ErrorSink* sink, const void* errorHandle);
     // Gives up the claim on a handle that the call is about to free.
     void Release(Handle* handle);
 

@@ -80,8 +80,7 @@ Session* Session::LogOn(Environment* env, const std::string& user, const std::st
         return nullptr;
     try {
         std::string name = NormalizeUserName(user);
-        if (!AuthenticateOrCreateFirst(db, name, password, error) ||
-            !Exec(db, "PRAGMA foreign_keys=ON", name, error)) {
+        if (!AuthenticateOrCreateFirst(db, name, password, error)) {
             sqlite3_close_v2(db);
             return nullptr;
         }

@@ -62,9 +62,7 @@ sword OCIErrorGet(void* hndlp, ub4 recordno, OraText*, sb4* errcodep, OraText* b
         OraError misuse;
         if (recordno == 1 && TakeMisuseError(hndlp, misuse))
             return call.Done(CopyError(misuse, errcodep, bufp, bufsiz));
-        if (!call.Enter({sink}))
-            return call.Misused(hndlp);
-        if (call.Injected(sink))
+        if (!call.Begin({sink}, sink, hndlp))
             return call.Result();
         if (recordno != 1 || !sink->HasError())
             return call.Done(OCI_NO_DATA);
@@ -121,9 +119,7 @@ sword OCIHandleFree(void* hndlp, ub4 type) {
             return call.Done(OCI_INVALID_HANDLE);
         // An environment keeps its own errors; every other handle's go to its environment.
         ErrorSink* sink = type == OCI_HTYPE_ENV ? static_cast<Environment*>(handle) : handle->Env();
-        if (!call.Enter({handle}))
-            return call.Misused(nullptr);
-        if (call.Injected(sink))
+        if (!call.Begin({handle}, sink, nullptr))
             return call.Result();
         call.Release(handle);
         if (type == OCI_HTYPE_ENV)
@@ -160,9 +156,7 @@ sword OCIDescriptorFree(void* descp, ub4 type) {
             LobLocator* locator = Lookup<LobLocator>(descp);
             if (locator == nullptr)
                 return call.Done(OCI_INVALID_HANDLE);
-            if (!call.Enter({locator}))
-                return call.Misused(nullptr);
-            if (call.Injected(locator->Env()))
+            if (!call.Begin({locator}, locator->Env(), nullptr))
                 return call.Result();
             call.Release(locator);
             FreeChild(locator);
@@ -172,9 +166,7 @@ sword OCIDescriptorFree(void* descp, ub4 type) {
             ParamDescriptor* param = Lookup<ParamDescriptor>(descp);
             if (param == nullptr)
                 return call.Done(OCI_INVALID_HANDLE);
-            if (!call.Enter({param}))
-                return call.Misused(nullptr);
-            if (call.Injected(param->Env()))
+            if (!call.Begin({param}, param->Env(), nullptr))
                 return call.Result();
             param->Owner()->ForgetParam(param);
             call.Release(param);

@@ -21,9 +21,7 @@ sword EndTransaction(ApiCall& call, OCISvcCtx* svchp, OCIError* errhp, bool comm
     ErrorHandle* err = Lookup<ErrorHandle>(errhp);
     if (session == nullptr || err == nullptr)
         return call.Done(OCI_INVALID_HANDLE);
-    if (!call.Enter({session, err}))
-        return call.Misused(errhp);
-    if (call.Injected(err))
+    if (!call.Begin({session, err}, err, errhp))
         return call.Result();
     err->Clear();
     std::lock_guard<SpinLock> lock(session->Mutex());
@@ -49,9 +47,7 @@ sword OCILogon(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp, const OraText*
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (env == nullptr || err == nullptr || svchp == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
-        if (!call.Enter({err}))
-            return call.Misused(errhp);
-        if (call.Injected(err))
+        if (!call.Begin({err}, err, errhp))
             return call.Result();
         err->Clear();
         OraError error;
@@ -74,9 +70,7 @@ sword OCILogoff(OCISvcCtx* svchp, OCIError* errhp) {
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (session == nullptr || err == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
-        if (!call.Enter({session, err}))
-            return call.Misused(errhp);
-        if (call.Injected(err))
+        if (!call.Begin({session, err}, err, errhp))
             return call.Result();
         err->Clear();
         sword rc = OCI_SUCCESS;
@@ -124,9 +118,7 @@ sword OCIServerVersion(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, u
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (session == nullptr || err == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
-        if (!call.Enter({session, err}))
-            return call.Misused(errhp);
-        if (call.Injected(err))
+        if (!call.Begin({session, err}, err, errhp))
             return call.Result();
         err->Clear();
         {

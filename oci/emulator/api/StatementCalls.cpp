@@ -68,9 +68,7 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
             Statement* stmt = Lookup<Statement>(trgthndlp);
             if (stmt == nullptr)
                 return call.Done(OCI_INVALID_HANDLE);
-            if (!call.Enter({stmt, err}))
-                return call.Misused(errhp);
-            if (call.Injected(err))
+            if (!call.Begin({stmt, err}, err, errhp))
                 return call.Result();
             err->Clear();
             return call.Done(stmt->GetAttribute(err, attrtype, attributep, sizep));
@@ -79,9 +77,7 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
             ParamDescriptor* param = Lookup<ParamDescriptor>(trgthndlp);
             if (param == nullptr)
                 return call.Done(OCI_INVALID_HANDLE);
-            if (!call.Enter({param, err}))
-                return call.Misused(errhp);
-            if (call.Injected(err))
+            if (!call.Begin({param, err}, err, errhp))
                 return call.Result();
             err->Clear();
             return call.Done(ParamAttribute(param, err, attrtype, attributep, sizep));
@@ -89,9 +85,7 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
         // A handle of another kind that exists: its attributes are not ones the emulator has.
         if (!IsLiveHandle(trgthndlp, trghndltyp))
             return call.Done(OCI_INVALID_HANDLE);
-        if (!call.Enter({err}))
-            return call.Misused(errhp);
-        if (call.Injected(err))
+        if (!call.Begin({err}, err, errhp))
             return call.Result();
         err->Set(Ora(24315));
         return call.Done(OCI_ERROR);
@@ -114,9 +108,7 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
             Statement* stmt = Lookup<Statement>(trgthndlp);
             if (stmt == nullptr)
                 return call.Done(OCI_INVALID_HANDLE);
-            if (!call.Enter({stmt, err}))
-                return call.Misused(errhp);
-            if (call.Injected(err))
+            if (!call.Begin({stmt, err}, err, errhp))
                 return call.Result();
             err->Clear();
             return call.Done(stmt->SetAttribute(err, attrtype, attributep, size));
@@ -124,9 +116,7 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
         // A handle of another kind that exists: its attributes are not ones the emulator has.
         if (!IsLiveHandle(trgthndlp, trghndltyp))
             return call.Done(OCI_INVALID_HANDLE);
-        if (!call.Enter({err}))
-            return call.Misused(errhp);
-        if (call.Injected(err))
+        if (!call.Begin({err}, err, errhp))
             return call.Result();
         err->Set(Ora(24315));
         return call.Done(OCI_ERROR);
@@ -141,9 +131,7 @@ sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp,
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (stmt == nullptr || err == nullptr || parmdpp == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
-        if (!call.Enter({stmt, err}))
-            return call.Misused(errhp);
-        if (call.Injected(err))
+        if (!call.Begin({stmt, err}, err, errhp))
             return call.Result();
         err->Clear();
         return call.Done(stmt->GetParam(err, pos, parmdpp));
@@ -159,9 +147,7 @@ sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 s
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (statement == nullptr || err == nullptr || (stmt == nullptr && stmt_len > 0))
             return call.Done(OCI_INVALID_HANDLE);
-        if (!call.Enter({statement, err}))
-            return call.Misused(errhp);
-        if (call.Injected(err))
+        if (!call.Begin({statement, err}, err, errhp))
             return call.Result();
         err->Clear();
         std::string text = stmt ? std::string(reinterpret_cast<const char*>(stmt), stmt_len) : std::string();
@@ -179,9 +165,7 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (session == nullptr || statement == nullptr || err == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
-        if (!call.Enter({session, statement, err}))
-            return call.Misused(errhp);
-        if (call.Injected(err))
+        if (!call.Begin({session, statement, err}, err, errhp))
             return call.Result();
         err->Clear();
         if (Session* earlier = statement->AttachedSession(); earlier != nullptr && earlier != session) {
@@ -228,9 +212,7 @@ sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, ub4 pos
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (statement == nullptr || err == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
-        if (!call.Enter({statement, err}))
-            return call.Misused(errhp);
-        if (call.Injected(err))
+        if (!call.Begin({statement, err}, err, errhp))
             return call.Result();
         err->Clear();
         HostBuffer buffer{valuep, value_sz, dty, indp, rlenp, rcodep};
@@ -260,9 +242,7 @@ sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp, const OraT
         ErrorHandle* err = Lookup<ErrorHandle>(errhp);
         if (statement == nullptr || err == nullptr || placeholder == nullptr)
             return call.Done(OCI_INVALID_HANDLE);
-        if (!call.Enter({statement, err}))
-            return call.Misused(errhp);
-        if (call.Injected(err))
+        if (!call.Begin({statement, err}, err, errhp))
             return call.Result();
         err->Clear();
         HostBuffer buffer{valuep, value_sz, dty, indp, alenp, rcodep};
