@@ -4,7 +4,9 @@ ASAN_BUILD ?= build/asan
 TSAN_BUILD ?= build/tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-asan test-tsan test-threads-tsan test-valgrind run bench bench-callgrind fuzz fuzz-ci format clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build install package test test-asan test-tsan test-threads-tsan test-valgrind run bench bench-callgrind fuzz fuzz-ci format clean
 
 all: build
 
@@ -22,6 +24,14 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Installs into PREFIX (make install PREFIX=DIR); the tests never install on the machine itself.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian packages, in $(BUILD)/packages.
+package: build
+	cmake --build $(BUILD) --target package
 
 test-asan:
 	@./.ci/install-deps

@@ -5,8 +5,8 @@
 #include <mutex>
 
 // The flag every site reads before anything else. It mirrors s_traceOn, which is what the
-// slow path trusts; the flag is written atomically but read plainly by the sites, so a site
-// may see a change a little late, never a torn value.
+// slow path trusts; it is written and read atomically with relaxed ordering (TraceIsOff), so a
+// site may see a change a little late, never a torn value.
 bool g_traceIsOff = true; // C linkage and visibility from its declaration
 
 namespace {

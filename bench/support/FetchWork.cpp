@@ -139,13 +139,14 @@ std::int64_t FetchDirect(DirectSession& session, const std::string& sql, bool co
     const Client& c = client();
     OCIStmt* stmt = session.prepare(sql);
     c.OCIStmtExecute(session.m_svc, stmt, session.m_err, 0, 0, nullptr, nullptr, OCI_COMMIT_ON_SUCCESS);
-    std::int32_t id = 0;
+    // NUMBER(38) is read as a double, as the module defines it, and taken as an integer.
+    double idNumber = 0;
     char name[41] = {};
     OCIDate date{};
     double f = 0;
     sb2 ind[4] = {};
     OCIDefine* define = nullptr;
-    c.OCIDefineByPos(stmt, &define, session.m_err, 1, &id, 4, SQLT_INT, &ind[0], nullptr, nullptr,
+    c.OCIDefineByPos(stmt, &define, session.m_err, 1, &idNumber, 8, SQLT_FLT, &ind[0], nullptr, nullptr,
                      OCI_DEFAULT);
     c.OCIDefineByPos(stmt, &define, session.m_err, 2, name, 41, SQLT_STR, &ind[1], nullptr, nullptr,
                      OCI_DEFAULT);
@@ -156,6 +157,7 @@ std::int64_t FetchDirect(DirectSession& session, const std::string& sql, bool co
     RowSink sink;
     SWCharString wide;
     while (c.OCIStmtFetch(stmt, session.m_err, 1, OCI_FETCH_NEXT, OCI_DEFAULT) != OCI_NO_DATA) {
+        const std::int32_t id = static_cast<std::int32_t>(idNumber);
         if (convert) {
             MBCSCodesetConverter::ExplicitCodesetToT(reinterpret_cast<const unsigned char*>(name),
                                                      std::strlen(name), 1, wide);

@@ -17,11 +17,16 @@ namespace {
 // Bytes of the buffer into which the server's version banner is read.
 constexpr ub4 MaxVersionTextBytes = 256;
 
-// The client-codeset form of a log-on text; "?" when it cannot be converted.
-SAnsiString LogonText(const SWCharString& text) {
+// The client-codeset form of a log-on text. A text that is not valid Unicode is refused,
+// naming which one it is (never the text): converted with a stand-in character it would log on
+// as another password, or name another database.
+SAnsiString LogonText(const SWCharString& text, const char16_t* what) {
     SAnsiString narrow;
-    if (!narrow.copyFrom(text))
-        narrow = SAnsiString("?");
+    if (!narrow.copyFrom(text)) {
+        SWCharString message(u"The ");
+        message << what << u" is not valid Unicode; the log-on was not attempted.";
+        throw CDatabase::Error(message, 0);
+    }
     return narrow;
 }
 
@@ -55,6 +60,11 @@ void COracleDatabase::CheckError(sword status) {
 
 void COracleDatabase::Connect(std::int32_t, const SWCharString& database, const SWCharString& user,
                               const SWCharString& password, std::int32_t) {
+    RequireOracleClient();
+    const SAnsiString userText = LogonText(user, u"user name");
+    const SAnsiString passwordText = LogonText(password, u"password");
+    const SAnsiString databaseText = LogonText(database, u"connect identifier");
+
     // A second Connect (also after a failed log-on) first gives up the handles it holds. The
     // earlier session is abandoned either way, so a failure to end it does not stop the new one.
     if (m_hpServiceContext || m_hpError || m_hpEnvironment) {
@@ -73,10 +83,6 @@ void COracleDatabase::Connect(std::int32_t, const SWCharString& database, const 
     // Not examined: without an error handle the log-on below fails through CheckError.
     OracleClient::OCIHandleAlloc(m_hpEnvironment, reinterpret_cast<void**>(&m_hpError), OCI_HTYPE_ERROR, 0,
                                  nullptr);
-
-    const SAnsiString databaseText = LogonText(database);
-    const SAnsiString userText = LogonText(user);
-    const SAnsiString passwordText = LogonText(password);
     CheckError(OracleClient::OCILogon(m_hpEnvironment, m_hpError, &m_hpServiceContext, AsOraText(userText),
                                       static_cast<ub4>(userText.getNChars()), AsOraText(passwordText),
                                       static_cast<ub4>(passwordText.getNChars()), AsOraText(databaseText),
@@ -110,6 +116,7 @@ void COracleDatabase::Disconnect() {
 }
 
 CStatementRef COracleDatabase::CreateStatement() {
+    RequireOracleClient();
     try {
         return CStatementRef(new COracleStatement(this));
     } catch (const std::bad_alloc&) {
@@ -126,11 +133,13 @@ bool COracleDatabase::GetAutoCommit() {
 }
 
 void COracleDatabase::Commit() {
+    RequireOracleClient();
     CheckError(OracleClient::OCITransCommit(m_hpServiceContext, m_hpError, OCI_DEFAULT));
     SetAutoCommit(true);
 }
 
 void COracleDatabase::Rollback() {
+    RequireOracleClient();
     CheckError(OracleClient::OCITransRollback(m_hpServiceContext, m_hpError, OCI_DEFAULT));
     SetAutoCommit(true);
 }
@@ -156,6 +165,7 @@ SWCharString COracleDatabase::GetUserName() {
 }
 
 SWCharString COracleDatabase::GetServerVersion() {
+    RequireOracleClient();
     char banner[MaxVersionTextBytes];
     banner[0] = '\0';
     CheckError(OracleClient::OCIServerVersion(m_hpServiceContext, m_hpError,

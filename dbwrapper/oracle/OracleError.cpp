@@ -6,6 +6,8 @@
 #include "Quillon400/Trace.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -81,4 +83,32 @@ void CheckError(OCIError* errorHandle, sword status) {
             0, STraceHelper(u"Programmer error: Unknown Oracle error code: %1", STraceParameter(status)));
         throw CDatabase::Error(ProgrammerErrorText, 0);
     }
+}
+
+namespace {
+
+const char16_t* const OutOfMemoryText = u"Out of memory error!";
+
+thread_local std::optional<CDatabase::Error> t_outOfMemoryError;
+
+} // namespace
+
+void KeepOutOfMemoryErrorAtHand() noexcept {
+    if (t_outOfMemoryError)
+        return;
+    try {
+        t_outOfMemoryError.emplace(OutOfMemoryText, 0);
+    } catch (...) {
+        // Without memory now, the error is made when it is thrown, if it can be.
+    }
+}
+
+void ThrowOutOfMemory() {
+    if (t_outOfMemoryError) {
+        // Moved into the exception: its text changes hands without being copied.
+        CDatabase::Error error = std::move(*t_outOfMemoryError);
+        t_outOfMemoryError.reset();
+        throw error;
+    }
+    throw CDatabase::Error(OutOfMemoryText, 0);
 }

@@ -25,3 +25,9 @@ void CheckError(OCIError* errorHandle, sword status);
 // Throws the error family member for an Oracle error number (1, 60, 600, the lost-connection
 // numbers) or a plain CDatabase::Error.
 [[noreturn]] void ThrowOracleError(const OracleErrorRecord& error);
+
+// The module's own error for memory that ran out: "Out of memory error!", code 0. Each thread
+// keeps one at hand, so that throwing it needs no memory; KeepOutOfMemoryErrorAtHand makes it
+// again after it was thrown (a call that may run out of memory calls it first).
+[[noreturn]] void ThrowOutOfMemory();
+void KeepOutOfMemoryErrorAtHand() noexcept;

@@ -11,6 +11,9 @@
 #include "Quillon400/MBCSCodesetConverter.h"
 #include "Quillon400/Trace.h"
 
+#include <algorithm>
+#include <new>
+
 namespace {
 
 // Rows the client library fetches ahead, so that one-row fetches are served locally.
@@ -19,6 +22,7 @@ constexpr ub4 PrefetchRows = 1000;
 } // namespace
 
 COracleStatement::COracleStatement(COracleDatabase* database) : m_pDatabase(database) {
+    KeepOutOfMemoryErrorAtHand();
     sword rc = OracleClient::OCIHandleAlloc(
         m_pDatabase->m_hpEnvironment, reinterpret_cast<void**>(&m_hpStatement), OCI_HTYPE_STMT, 0, nullptr);
     try {
@@ -39,6 +43,16 @@ COracleStatement::~COracleStatement() {
         m_hpStatement = nullptr;
     }
     m_buffers.clear();
+    m_retiredRows.clear();
+}
+
+SSimpleBuffer COracleStatement::ClientBytes(const SWCharString& text) {
+    KeepOutOfMemoryErrorAtHand();
+    try {
+        return MBCSCodesetConverter::TToExplicitCodeset(text, MBCSCodesetConverter::CodesetUtf8);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory();
+    }
 }
 
 void COracleStatement::CheckError(sword status) {
@@ -54,30 +68,53 @@ void COracleStatement::Prepare(const SWCharString& sql) {
     CheckError(OracleClient::OCIAttrSet(m_hpStatement, OCI_HTYPE_STMT, &prefetchRows, 0,
                                         OCI_ATTR_PREFETCH_ROWS, m_pDatabase->m_hpError));
 
-    // A value refused for the text prepared before belongs to that text's execution.
-    m_refusedValues.clear();
-
     SSimpleBuffer text = MBCSCodesetConverter::TToExplicitCodeset(sql, MBCSCodesetConverter::CodesetUtf8);
     CheckError(OracleClient::OCIStmtPrepare(m_hpStatement, m_pDatabase->m_hpError, text.getData(),
                                             static_cast<ub4>(text.getNBytes()), OCI_NTV_SYNTAX, OCI_DEFAULT));
+
+    // The client has dropped the binds and defines of the text before: no buffer is pointed
+    // into any more, and a refusal of that text's values belongs to its execution.
+    m_clientBinds.clear();
+    for (ValueBuffer& buffer : m_buffers)
+        buffer.m_bound = false;
+    m_definedPositions = 0;
+    m_retiredRows.clear();
+    m_refusals.clear();
 }
 
-void COracleStatement::ThrowOnRefusedValue() const {
-    if (m_refusedValues.empty())
-        return;
-    const auto& [position, refused] = *m_refusedValues.begin();
-    SWCharString message(u"The string value set for parameter ");
-    message << static_cast<int>(position) << u" was refused: it has " << static_cast<int>(refused.length)
-            << u" bytes, and its buffer of " << static_cast<int>(refused.room) << u" bytes holds at most "
-            << static_cast<int>(refused.room ? refused.room - 1 : 0)
-            << u" bytes and the terminating zero. Set a value that fits before executing.";
-    throw CDatabase::Error(message, 0);
+void COracleStatement::Refuse(std::uint16_t position, RefusalKind kind, const SWCharString& message) {
+    m_refusals[position] = Refusal{kind, message};
+}
+
+void COracleStatement::AcceptValue(std::uint16_t position) {
+    auto refusal = m_refusals.find(position);
+    if (refusal != m_refusals.end() && refusal->second.kind == RefusalKind::Value)
+        m_refusals.erase(refusal);
+}
+
+void COracleStatement::ThrowOnRefusal() const {
+    if (!m_refusals.empty())
+        throw CDatabase::Error(m_refusals.begin()->second.message, 0);
+}
+
+void COracleStatement::ThrowOnStaleBind() const {
+    for (std::uint16_t position : m_clientBinds) {
+        if (position <= m_buffers.size() && m_buffers[position - 1].m_bound)
+            continue;
+        SWCharString message(u"Parameter ");
+        message << static_cast<int>(position)
+                << u" is not bound to a buffer of the current row: its row was replaced (PredefineRow or "
+                   u"DefineColumns) or binding it failed. Bind it with BindParameter before executing.";
+        throw CDatabase::Error(message, 0);
+    }
 }
 
 void COracleStatement::Execute() {
     Q_TRACE(0, "Prepared statement Execute");
-    // Executing now would store the value the position held before the refused one.
-    ThrowOnRefusedValue();
+    // Executing now would store a value other than the one set, or hand the client the
+    // address of a freed buffer.
+    ThrowOnRefusal();
+    ThrowOnStaleBind();
 
     ub2 statementType = 0;
     CheckError(OracleClient::OCIAttrGet(m_hpStatement, OCI_HTYPE_STMT, &statementType, nullptr,
@@ -119,8 +156,20 @@ bool COracleStatement::QueryFlag() {
     return false;
 }
 
-void COracleStatement::ResetRow(std::uint16_t count) {
-    m_refusedValues.clear();
+void COracleStatement::RetireRow() {
+    if (m_definedPositions > 0)
+        m_retiredRows.push_back(RetiredRow{std::move(m_buffers), m_definedPositions});
     m_buffers.clear();
-    m_buffers.resize(count);
+    m_definedPositions = 0;
+
+    // A refused value or buffer size belongs to the row that went.
+    m_refusals.clear();
+}
+
+void COracleStatement::FreeRetiredRows(std::size_t definedPositions) {
+    m_retiredRows.erase(std::remove_if(m_retiredRows.begin(), m_retiredRows.end(),
+                                       [definedPositions](const RetiredRow& row) {
+                                           return row.definedPositions <= definedPositions;
+                                       }),
+                        m_retiredRows.end());
 }

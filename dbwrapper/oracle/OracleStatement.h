@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class COracleDatabase;
@@ -38,6 +39,7 @@ public:
         std::int16_t m_indicator = 0;             // OCI null indicator: -1 SQL NULL, 0 a value
         SAsciiString m_bindName;                  // placeholder name of a parameter; empty for columns
         OCILobLocator* m_pLobLocator = nullptr;   // owned LOB locator of a LOB column or parameter
+        bool m_bound = false;                     // the client's bind of its position points into it
 
         ValueBuffer() = default;
         ValueBuffer(const ValueBuffer&) = delete;
@@ -46,9 +48,10 @@ public:
         ValueBuffer& operator=(ValueBuffer&&) = delete;
         ~ValueBuffer();
 
-        // Gives the buffer the kind and data area that suit an Oracle type code (a describe
-        // type or a bind type) and zeroes the area.
-        void SetDataType(std::uint16_t oracleType, std::uint32_t size);
+        // Gives the buffer a kind (an OCI external type the client writes or reads, 0 for
+        // none) and a data area of size bytes, and zeroes the area. The kinds and sizes come
+        // from the define table of result columns and the bind table of parameters.
+        void SetDataType(std::uint16_t bufferType, std::uint32_t size);
         // Frees the LOB locator, if there is one.
         void FreeLobLocator();
         bool HasData() const { return m_pData != nullptr; }
@@ -87,27 +90,58 @@ private:
     // lobType is SQLT_BLOB (113) or SQLT_CLOB (112).
     bool ReadLob(std::uint16_t column, SSimpleBuffer& out, std::uint16_t lobType);
     void WriteLob(std::uint16_t position, const SSimpleBuffer& data, std::uint16_t lobType);
+    // The two forms of SetDateTime: an OCIDate buffer, and the text form in a string buffer.
+    void StoreDate(std::uint16_t position, ValueBuffer& buffer, const SDateTime& value, bool isNull);
+    void StoreDateText(std::uint16_t position, const SDateTime& value, bool isNull);
 
-    // Replaces the row with count empty buffers.
-    void ResetRow(std::uint16_t count);
+    // Gives up the current row for a new one. Buffers that defines point into stay alive (as a
+    // retired row) until every position is defined again, the text is prepared again or the
+    // handle goes; binds into the row go stale.
+    void RetireRow();
+    // Frees the retired rows whose defines have all been replaced by a row of definedPositions.
+    void FreeRetiredRows(std::size_t definedPositions);
+    // Defines result column position into buffer, by the column's describe.
+    void DefineColumn(ub4 position, ValueBuffer& buffer);
     // The buffer with a data area at a getter's column or a setter's position (counted from
     // 1), or null after an assertion when there is none.
     ValueBuffer* BufferWithData(std::uint16_t position);
     void CheckError(sword status);
-    // Throws when a setter refused a string value too long for its buffer and no value has
-    // been accepted at that position since.
-    void ThrowOnRefusedValue() const;
+    // Text in the client codeset, as string values and CLOB contents travel; running out of
+    // memory is the module's error.
+    static SSimpleBuffer ClientBytes(const SWCharString& text);
+    // Why the next Execute is refused because of a position: a value a setter could not store,
+    // or a buffer size the client cannot take.
+    enum class RefusalKind { Value, Buffer };
+    void Refuse(std::uint16_t position, RefusalKind kind, const SWCharString& message);
+    // A setter stored a value: a value refused at the position before no longer stands.
+    void AcceptValue(std::uint16_t position);
+    // Throws the refusal of the lowest position, if there is one.
+    void ThrowOnRefusal() const;
+    // Throws when the client holds a bind of a position that does not point into the current
+    // row: executing would hand it the address of a freed buffer.
+    void ThrowOnStaleBind() const;
 
     COracleDatabase* m_pDatabase;
     OCIStmt* m_hpStatement = nullptr;
     std::vector<ValueBuffer> m_buffers; // position n at index n - 1
+    // Positions of m_buffers that defines point into (1 to this count; 0 for a parameter row).
+    std::size_t m_definedPositions = 0;
+    // Positions the client holds a bind of for the prepared text, whichever buffer it points
+    // into (recorded before the bind is made, so that none goes unnoticed).
+    std::set<std::uint16_t> m_clientBinds;
 
-    // A string value refused because it did not fit its buffer with the terminating zero byte:
-    // its byte count and the buffer's size. Keyed by position; the next Execute refuses to run
-    // while any is marked.
-    struct RefusedValue {
-        std::size_t length = 0;
-        std::uint32_t room = 0;
+    // Rows given up while defines of the prepared text still point into them. A move of the
+    // row keeps its buffers where they are, so the defines stay valid.
+    struct RetiredRow {
+        std::vector<ValueBuffer> buffers;
+        std::size_t definedPositions = 0;
     };
-    std::map<std::uint16_t, RefusedValue> m_refusedValues;
+    std::vector<RetiredRow> m_retiredRows;
+
+    struct Refusal {
+        RefusalKind kind;
+        SWCharString message;
+    };
+    // Keyed by position; the next Execute refuses to run while any is marked.
+    std::map<std::uint16_t, Refusal> m_refusals;
 };

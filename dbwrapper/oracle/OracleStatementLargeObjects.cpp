@@ -2,6 +2,7 @@
 // locators of result columns and bound positions. CLOB text travels as UTF-8 bytes.
 #include "OracleStatement.h"
 
+#include "LobPieces.h"
 #include "OracleDatabase.h"
 #include "OracleError.h"
 #include "OracleXPlatWTF.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -26,9 +28,26 @@ ub4 ReadCapacity(ub4 length, std::uint16_t lobType) {
                                                       : static_cast<ub4>(capacity);
 }
 
+SWCharString UnaddressableLobMessage(std::size_t bytes, bool clob) {
+    SWCharString message(clob ? u"The CLOB value of " : u"The BLOB value of ");
+    message << std::to_string(bytes).c_str()
+            << (clob ? u" bytes has more characters than the client can address ("
+                     : u" bytes is larger than the client can address (")
+            << std::to_string(lob_pieces::MaxOffset).c_str() << u"). Nothing was written.";
+    return message;
+}
+
+SWCharString ShortLobWriteMessage(ub4 asked, ub4 written, bool clob) {
+    SWCharString message(u"The client wrote ");
+    message << std::to_string(written).c_str() << u" of the " << std::to_string(asked).c_str()
+            << (clob ? u" characters" : u" bytes") << u" of a LOB piece.";
+    return message;
+}
+
 } // namespace
 
 bool COracleStatement::ReadLob(std::uint16_t column, SSimpleBuffer& out, std::uint16_t lobType) {
+    KeepOutOfMemoryErrorAtHand();
     const std::uint16_t index = static_cast<std::uint16_t>(column - 1);
     Q_ASSERT(index < m_buffers.size());
     if (index >= m_buffers.size())
@@ -57,7 +76,7 @@ bool COracleStatement::ReadLob(std::uint16_t column, SSimpleBuffer& out, std::ui
     try {
         room = value.getBuffer(capacity);
     } catch (const std::bad_alloc&) {
-        throw CDatabase::Error(u"Out of memory error!", 0);
+        ThrowOutOfMemory();
     }
     ub4 total = 0;
     sword rc = OCI_SUCCESS;
@@ -90,12 +109,22 @@ void COracleStatement::WriteLob(std::uint16_t position, const SSimpleBuffer& dat
     if (buffer.m_dataType != lobType)
         return;
 
-    const ub4 byteCount = static_cast<ub4>(data.getNBytes());
-    ub4 amount = byteCount;
-    CheckError(OracleClient::OCILobWrite(m_pDatabase->m_hpServiceContext, m_pDatabase->m_hpError,
-                                         buffer.m_pLobLocator, &amount, 1,
-                                         const_cast<unsigned char*>(data.getData()), byteCount, OCI_ONE_PIECE,
-                                         nullptr, nullptr, 0, SQLCS_IMPLICIT));
+    const bool clob = lobType == SQLT_CLOB;
+    if (!lob_pieces::Addressable(data.getData(), data.getNBytes(), clob))
+        throw CDatabase::Error(UnaddressableLobMessage(data.getNBytes(), clob), 0);
+    // The whole value from the LOB's first position; a value larger than one call takes goes in
+    // several, each checked to have written all of its piece.
+    lob_pieces::WriteInPieces(
+        data.getData(), data.getNBytes(), clob, lob_pieces::MaxPieceBytes,
+        [&](ub4 offset, const unsigned char* bytes, ub4 byteCount, ub4 units) {
+            ub4 amount = byteCount;
+            CheckError(OracleClient::OCILobWrite(m_pDatabase->m_hpServiceContext, m_pDatabase->m_hpError,
+                                                 buffer.m_pLobLocator, &amount, offset,
+                                                 const_cast<unsigned char*>(bytes), byteCount, OCI_ONE_PIECE,
+                                                 nullptr, nullptr, 0, SQLCS_IMPLICIT));
+            if (amount != units)
+                throw CDatabase::Error(ShortLobWriteMessage(units, amount, clob), 0);
+        });
 }
 
 bool COracleStatement::GetBlob(std::uint16_t column, SSimpleBuffer& out) {
@@ -110,8 +139,12 @@ bool COracleStatement::GetClob(std::uint16_t column, SWCharString& out) {
     const void* zero = std::memchr(bytes.getData(), 0, bytes.getNBytes());
     const std::size_t length =
         zero ? static_cast<const unsigned char*>(zero) - bytes.getData() : bytes.getNBytes();
-    out =
-        MBCSCodesetConverter::ExplicitCodesetToT(bytes.getData(), length, MBCSCodesetConverter::CodesetUtf8);
+    try {
+        out = MBCSCodesetConverter::ExplicitCodesetToT(bytes.getData(), length,
+                                                       MBCSCodesetConverter::CodesetUtf8);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory(); // as the read itself does
+    }
     return true;
 }
 
@@ -122,6 +155,5 @@ void COracleStatement::SetBlob(std::uint16_t position, const SSimpleBuffer& data
 void COracleStatement::SetClob(std::uint16_t position, const SWCharString& text) {
     if (text.isEmpty())
         return;
-    WriteLob(position, MBCSCodesetConverter::TToExplicitCodeset(text, MBCSCodesetConverter::CodesetUtf8),
-             SQLT_CLOB);
+    WriteLob(position, ClientBytes(text), SQLT_CLOB);
 }

@@ -41,3 +41,18 @@ void LoadOracleClientLibrary() {
         throw CDatabase::Error(u"Unknown error occurred while loading Oracle client libraries", 0);
     }
 }
+
+bool IsOracleClientLoaded() {
+    bool loaded = true;
+#define ORACLE_CLIENT_CHECK_ENTRY(name) loaded = loaded && OracleClient::name != nullptr;
+    ORACLE_CLIENT_FUNCTIONS(ORACLE_CLIENT_CHECK_ENTRY)
+#undef ORACLE_CLIENT_CHECK_ENTRY
+    return loaded;
+}
+
+void RequireOracleClient() {
+    if (!IsOracleClientLoaded())
+        throw CDatabase::Error(u"The Oracle client library is not loaded: InitializeDBEnvironment must "
+                               u"succeed before a connection reaches the client.",
+                               0);
+}

@@ -40,3 +40,10 @@ ORACLE_CLIENT_FUNCTIONS(ORACLE_CLIENT_DECLARE_ENTRY)
 // Loads the client library and replaces all 22 entries. Throws CDatabase::Error on failure; the
 // entries looked up before a missing name keep their new values, the rest what they held.
 void LoadOracleClientLibrary();
+
+// Whether every entry has been filled by a load.
+bool IsOracleClientLoaded();
+
+// Throws a plain CDatabase::Error when the table is not filled, so that no entry is called
+// before InitializeDBEnvironment has loaded the client.
+void RequireOracleClient();

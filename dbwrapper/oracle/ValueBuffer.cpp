@@ -14,7 +14,8 @@
 COracleStatement::ValueBuffer::ValueBuffer(ValueBuffer&& other) noexcept
     : m_dataType(std::exchange(other.m_dataType, 0)), m_size(std::exchange(other.m_size, 0)),
       m_pData(std::move(other.m_pData)), m_indicator(std::exchange(other.m_indicator, 0)),
-      m_bindName(std::move(other.m_bindName)), m_pLobLocator(std::exchange(other.m_pLobLocator, nullptr)) {}
+      m_bindName(std::move(other.m_bindName)), m_pLobLocator(std::exchange(other.m_pLobLocator, nullptr)),
+      m_bound(std::exchange(other.m_bound, false)) {}
 
 COracleStatement::ValueBuffer::~ValueBuffer() {
     FreeLobLocator();
@@ -27,35 +28,12 @@ void COracleStatement::ValueBuffer::FreeLobLocator() {
     }
 }
 
-void COracleStatement::ValueBuffer::SetDataType(std::uint16_t oracleType, std::uint32_t size) {
+void COracleStatement::ValueBuffer::SetDataType(std::uint16_t bufferType, std::uint32_t size) {
     const std::uint32_t previousSize = m_size;
-    switch (oracleType) {
-    case SQLT_CHR:
+    if (bufferType == SQLT_STR)
         Q_ASSERT(size);
-        m_dataType = SQLT_STR;
-        m_size = size;
-        break;
-    case SQLT_NUM:
-    case SQLT_INT:
-        m_dataType = SQLT_INT;
-        m_size = sizeof(std::int32_t);
-        break;
-    case SQLT_FLT:
-        m_dataType = SQLT_FLT;
-        m_size = sizeof(double);
-        break;
-    case SQLT_DAT:
-        m_dataType = SQLT_ODT;
-        m_size = sizeof(OCIDate);
-        break;
-    case SQLT_CLOB:
-    case SQLT_BLOB:
-        Q_ASSERT_MSG(0, u"Oracle BLOB/CLOBs do not use buffers");
-        break;
-    default:
-        Q_ASSERT_MSG(0, u"Unsupported Oracle data type.");
-        break;
-    }
+    m_dataType = bufferType;
+    m_size = size;
 
     if (m_pData && m_size != previousSize)
         m_pData.reset();

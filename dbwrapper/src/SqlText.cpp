@@ -46,9 +46,9 @@ std::vector<std::pair<std::size_t, std::size_t>> SecretRanges(const Utf16Sql& sq
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
         if (!IsKeyword(sql, tokens[i], "IDENTIFIED") || !IsKeyword(sql, tokens[i + 1], "BY"))
             continue;
+        // VALUES is reserved, so it is never the password itself: what follows it is the secret.
         std::size_t secret = i + 2;
-        if (IsKeyword(sql, tokens[secret], "VALUES") && secret + 1 < tokens.size() &&
-            tokens[secret + 1].kind == TokenKind::String)
+        if (IsKeyword(sql, tokens[secret], "VALUES") && secret + 1 < tokens.size())
             ++secret;
         i = mask(secret);
         if (i + 2 < tokens.size() && IsKeyword(sql, tokens[i + 1], "REPLACE"))

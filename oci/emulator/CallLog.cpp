@@ -5,7 +5,9 @@
 
 #include "SpinLock.h"
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace ociemu {
@@ -113,6 +115,7 @@ ApiCall& ApiCall::Text(const char* key, std::string value) {
 }
 
 bool ApiCall::Injected(ErrorSink* sink) {
+    sink_ = sink;
     InjectedFailure failure;
     if (!TakeInjectedFailure(name_, failure))
         return false;
@@ -129,17 +132,47 @@ bool ApiCall::Injected(ErrorSink* sink) {
     return true;
 }
 
+// Called inside the handler of the exception that ended the body.
+sword ApiCall::Failed() noexcept {
+    rc_ = OCI_ERROR;
+    if (sink_ == nullptr)
+        return rc_;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        sink_->SetOutOfMemory();
+    } catch (...) {
+        try {
+            std::string what = "unknown exception";
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            sink_->Set(Ora(600, {name_, what}));
+        } catch (...) {
+            sink_->SetOutOfMemory(); // the error text itself could not be made
+        }
+    }
+    return rc_;
+}
+
 ApiCall::~ApiCall() {
     Log& log = TheLog();
     std::lock_guard<SpinLock> lock(log.mutex);
-    Record& r = log.Append();
-    r.name = name_;
-    r.count = count_;
-    std::copy(keys_, keys_ + count_, r.keys);
-    std::copy(values_, values_ + count_, r.values);
-    r.textKey = textKey_;
-    r.text = std::move(text_);
-    r.rc = rc_;
+    try {
+        Record& r = log.Append();
+        r.name = name_;
+        r.count = count_;
+        std::copy(keys_, keys_ + count_, r.keys);
+        std::copy(values_, values_ + count_, r.values);
+        r.textKey = textKey_;
+        r.text = std::move(text_);
+        r.rc = rc_;
+    } catch (...) {
+        // Without memory for a record the call goes unlogged; the host still gets its answer.
+    }
 }
 
 std::size_t CopyCallLog(char* buf, std::size_t size) {

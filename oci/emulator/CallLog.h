@@ -31,10 +31,27 @@ public:
     sword Result() const { return rc_; }
     sword Done(sword rc) { return rc_ = rc; }
 
+    // Runs the body of an exported function, so that no exception leaves it for the host: memory
+    // that ran out ends the call with OCI_ERROR and ORA-04030, any other exception with ORA-00600
+    // naming the function and what failed; either is recorded on the sink handed to Injected (or
+    // to Report before it).
+    template <class Body> sword Shielded(Body body) noexcept {
+        try {
+            return body();
+        } catch (...) {
+            return Failed();
+        }
+    }
+    // Where an exception thrown before Injected is recorded.
+    void Report(ErrorSink* sink) { sink_ = sink; }
+
     static constexpr int kMaxArgs = 8;
 
 private:
+    sword Failed() noexcept;
+
     const char* name_;
+    ErrorSink* sink_ = nullptr;
     const char* keys_[kMaxArgs];
     long long values_[kMaxArgs];
     int count_ = 0;

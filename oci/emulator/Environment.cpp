@@ -3,6 +3,17 @@
 #include <vector>
 
 namespace ociemu {
+namespace {
+
+// Oracle names the request's size and the heap; the emulator knows neither where operator new or
+// SQLite's allocator gives up.
+const OraError g_outOfMemory = Ora(4030, {"an unknown number of", "emulator heap", "allocation"});
+
+} // namespace
+
+const OraError& ErrorSink::OutOfMemoryError() noexcept {
+    return g_outOfMemory;
+}
 
 Environment::Environment(ub4 mode) : ErrorSink(kType, nullptr), mode_(mode) {}
 

@@ -16,14 +16,24 @@ public:
     using Handle::Handle;
     void Set(OraError error) {
         error_ = std::move(error);
+        outOfMemory_ = false;
+        hasError_ = true;
+    }
+    // ORA-04030, recorded without allocating (memory may have run out).
+    void SetOutOfMemory() noexcept {
+        outOfMemory_ = true;
         hasError_ = true;
     }
     void Clear() { hasError_ = false; }
     bool HasError() const { return hasError_; }
-    const OraError& Error() const { return error_; }
+    const OraError& Error() const { return outOfMemory_ ? OutOfMemoryError() : error_; }
+
+    // ORA-04030 with Oracle's text, made when the library is loaded.
+    static const OraError& OutOfMemoryError() noexcept;
 
 private:
     OraError error_;
+    bool outOfMemory_ = false;
     bool hasError_ = false;
 };
 
@@ -36,7 +46,15 @@ public:
     ub4 Mode() const { return mode_; }
 
     // Children are created with new and owned here until freed by the host or with this handle.
-    void Adopt(Handle* child) { children_.insert(child); }
+    // When even that runs out of memory, the child is freed before the exception goes on.
+    void Adopt(Handle* child) {
+        try {
+            children_.insert(child);
+        } catch (...) {
+            delete child;
+            throw;
+        }
+    }
     void Release(Handle* child) { children_.erase(child); }
 
 private:

@@ -2,10 +2,14 @@
 // wiped when it is freed, and membership in a process-wide registry. A pointer that a host hands
 // in is looked up in the registry before it is ever dereferenced, so a null, wrong-type or freed
 // handle is told apart safely (also under AddressSanitizer) and answers OCI_INVALID_HANDLE.
+// Handle objects live at addresses that are never used twice (HandleMemory.h), so a freed handle
+// stays invalid whatever is allocated after it.
 #pragma once
 
+#include "HandleMemory.h"
 #include "oci.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ociemu {
@@ -18,6 +22,9 @@ public:
     virtual ~Handle();
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
+
+    static void* operator new(std::size_t size) { return AllocateHandleMemory(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { ReleaseHandleMemory(p, size); }
 
     ub4 Type() const { return type_; }
     Environment* Env() const { return env_; }

@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "SqliteErrors.h"
 #include "Statement.h"
+#include "StorageErrors.h"
 #include "sql/Translator.h"
 
 #include <sqlite3.h>
@@ -73,15 +74,19 @@ Session* Session::LogOn(Environment* env, const std::string& user, const std::st
     sqlite3* db = OpenDatabase(connectIdentifier, error);
     if (db == nullptr)
         return nullptr;
-    std::string name = NormalizeUserName(user);
-    OraError setup;
-    if (!AuthenticateOrCreateFirst(db, name, password, error) ||
-        !Exec(db, "PRAGMA foreign_keys=ON", name, error)) {
+    try {
+        std::string name = NormalizeUserName(user);
+        if (!AuthenticateOrCreateFirst(db, name, password, error) ||
+            !Exec(db, "PRAGMA foreign_keys=ON", name, error)) {
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
+        sql::InstallDialect(db, name);
+        return new Session(env, db, name);
+    } catch (...) {
         sqlite3_close_v2(db);
-        return nullptr;
+        throw;
     }
-    sql::InstallDialect(db, name);
-    return new Session(env, db, name);
 }
 
 Session::~Session() {
@@ -168,6 +173,11 @@ bool Session::BeginWrite(OraError& error, bool noWait) {
 }
 
 bool Session::Commit(OraError& error) {
+    if (transactionLost_ || LostTransaction()) {
+        transactionLost_ = false;
+        error = Ora(2091);
+        return false;
+    }
     if (!inTransaction_)
         return true;
     if (!Exec(db_, "COMMIT", user_, error))
@@ -178,6 +188,7 @@ bool Session::Commit(OraError& error) {
 }
 
 bool Session::Rollback(OraError& error) {
+    transactionLost_ = false;
     if (!inTransaction_)
         return true;
     bool ok = Exec(db_, "ROLLBACK", user_, error);
@@ -186,6 +197,46 @@ bool Session::Rollback(OraError& error) {
     if (!inTransaction_)
         ++transactionNumber_;
     return ok;
+}
+
+namespace {
+const char kStatementSavepoint[] = "\"OCIEMU$STATEMENT\"";
+} // namespace
+
+bool Session::LostTransaction() {
+    if (!inTransaction_ || db_ == nullptr || !sqlite3_get_autocommit(db_))
+        return false;
+    inTransaction_ = false;
+    transactionLost_ = true;
+    ++transactionNumber_;
+    return true;
+}
+
+bool Session::BeginStatement(OraError& error) {
+    return Exec(db_, (std::string("SAVEPOINT ") + kStatementSavepoint).c_str(), user_, error);
+}
+
+bool Session::EndStatement(const std::string& table, OraError& error) {
+    int rc = sqlite3_db_cacheflush(db_);
+    if (rc != SQLITE_OK) {
+        if (!StorageError(db_, rc, user_, table, error))
+            error = OraFromSqlite(db_, rc, user_, 0);
+        UndoStatement(error);
+        return false;
+    }
+    return Exec(db_, (std::string("RELEASE ") + kStatementSavepoint).c_str(), user_, error);
+}
+
+void Session::UndoStatement(OraError& error) {
+    if (LostTransaction()) {
+        AddTransactionRolledBack(error);
+        return;
+    }
+    const std::string undo =
+        std::string("ROLLBACK TO ") + kStatementSavepoint + "; RELEASE " + kStatementSavepoint;
+    sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
+    if (LostTransaction())
+        AddTransactionRolledBack(error);
 }
 
 void EndAllSessions() {

@@ -50,6 +50,17 @@ public:
     bool Commit(OraError& error);
     bool Rollback(OraError& error);
 
+    // Statement-level rollback: each change runs under a savepoint of its own (inside the
+    // transaction), so that a failing statement undoes only itself, as in Oracle.
+    bool BeginStatement(OraError& error);
+    // The statement succeeded: its changes are written out to the file now, so that a file that
+    // cannot grow fails this statement (ORA-01653 on table) and not a later commit. A failure to
+    // write undoes the statement (false with the error).
+    bool EndStatement(const std::string& table, OraError& error);
+    // The statement failed with error and is undone. Where SQLite has already rolled back the
+    // whole transaction, the error says so and the next commit answers ORA-02091.
+    void UndoStatement(OraError& error);
+
     void ApplyBusyTimeout();
 
     void Attach(Statement* statement) { statements_.insert(statement); }
@@ -64,6 +75,8 @@ private:
     enum class State { Open, EndedUnreported, EndedReported };
     Session(Environment* env, sqlite3* db, std::string user);
     void CloseConnection();
+    // After a failure: true when SQLite ended the transaction on its own (recorded here).
+    bool LostTransaction();
 
     sqlite3* db_;
     std::string user_;
@@ -71,6 +84,7 @@ private:
     SpinLock mutex_;
     State state_ = State::Open;
     bool inTransaction_ = false;
+    bool transactionLost_ = false; // rolled back by SQLite; not yet reported by a commit
     std::uint64_t transactionNumber_ = 1;
     int busyTimeoutApplied_ = -1;
     std::unordered_set<Statement*> statements_;

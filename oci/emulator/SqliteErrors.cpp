@@ -1,5 +1,7 @@
 #include "SqliteErrors.h"
 
+#include "StorageErrors.h"
+
 #include "oci.h"
 #include "sql/Translator.h"
 #include "sql/functions/RaisedError.h"
@@ -111,6 +113,10 @@ std::string UniqueIndexName(sqlite3* db, const std::string& columnList) {
 
 OraError FromMessage(sqlite3* db, int extended, const std::string& message, const std::string& schema,
                      unsigned short statementType) {
+    OraError storage;
+    if (StorageError(db, extended, schema, "", storage))
+        return storage;
+
     switch (extended) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:

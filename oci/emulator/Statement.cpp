@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "Session.h"
 #include "SqliteErrors.h"
+#include "StorageErrors.h"
 
 #include <sqlite3.h>
 
@@ -430,6 +431,10 @@ sword Statement::ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff) {
             failed = true;
             break;
         }
+        if (!session_->BeginStatement(error)) {
+            failed = true;
+            break;
+        }
         ValueRows returned;
         int rc;
         while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
@@ -441,11 +446,19 @@ sword Statement::ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff) {
             returned.rows.push_back(std::move(row));
         }
         if (rc != SQLITE_DONE) {
-            error = OraFromSqlite(db, rc, session_->Schema(), translation_.statementType);
+            if (!StorageError(db, rc, session_->Schema(), translation_.targetTable, error))
+                error = OraFromSqlite(db, rc, session_->Schema(), translation_.statementType);
+            sqlite3_reset(stmt_);
+            session_->UndoStatement(error);
             failed = true;
             break;
         }
-        rowCount_ += static_cast<ub4>(sqlite3_changes64(db));
+        const sqlite3_int64 changed = sqlite3_changes64(db);
+        if (!session_->EndStatement(translation_.targetTable, error)) {
+            failed = true;
+            break;
+        }
+        rowCount_ += static_cast<ub4>(changed);
         if (returning && !StoreReturning(e, returned.rows, error, truncated))
             failed = true;
     }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 
 using namespace ocitest;
 
@@ -70,6 +71,44 @@ TEST_F(HandleTest, FreedStatementIsInvalidAfterwards) {
     EXPECT_EQ(OCI_INVALID_HANDLE,
               OCIAttrGet(stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, s_->err()));
     EXPECT_EQ(OCI_INVALID_HANDLE, OCIHandleFree(stmt, OCI_HTYPE_STMT));
+}
+
+// A host that keeps a freed statement handle must never reach a later statement through it:
+// the prepared INSERT's handle, once freed, stays invalid while other statements come and go.
+TEST_F(HandleTest, FreedHandleAddressesAreNeverHandedOutAgain) {
+    s_->Run("CREATE TABLE T (N NUMBER)");
+    s_->Run("INSERT INTO T VALUES (1)");
+    s_->Commit();
+    OCIStmt* stale = nullptr;
+    ASSERT_EQ(OCI_SUCCESS,
+              OCIHandleAlloc(s_->env(), reinterpret_cast<void**>(&stale), OCI_HTYPE_STMT, 0, nullptr));
+    const char insert[] = "INSERT INTO T VALUES (2)";
+    ASSERT_EQ(OCI_SUCCESS, OCIStmtPrepare(stale, s_->err(), (const OraText*)insert, sizeof insert - 1, 1, 0));
+    ASSERT_EQ(OCI_SUCCESS, OCIHandleFree(stale, OCI_HTYPE_STMT));
+
+    // Enough handles of every kind to pass several blocks of handle addresses.
+    std::set<const void*> seen{stale};
+    constexpr int kRounds = 20000;
+    for (int i = 0; i < kRounds; ++i) {
+        void* stmt = nullptr;
+        void* err = nullptr;
+        void* lob = nullptr;
+        ASSERT_EQ(OCI_SUCCESS, OCIHandleAlloc(s_->env(), &stmt, OCI_HTYPE_STMT, 0, nullptr));
+        ASSERT_EQ(OCI_SUCCESS, OCIHandleAlloc(s_->env(), &err, OCI_HTYPE_ERROR, 0, nullptr));
+        ASSERT_EQ(OCI_SUCCESS, OCIDescriptorAlloc(s_->env(), &lob, OCI_DTYPE_LOB, 0, nullptr));
+        for (const void* p : {stmt, err, lob})
+            ASSERT_TRUE(seen.insert(p).second) << "address handed out twice in round " << i;
+        if (i % 1000 == 0) {
+            const char del[] = "DELETE FROM T";
+            ASSERT_EQ(OCI_SUCCESS, OCIStmtPrepare(static_cast<OCIStmt*>(stmt), s_->err(), (const OraText*)del,
+                                                  sizeof del - 1, 1, 0));
+        }
+        ASSERT_EQ(OCI_SUCCESS, OCIDescriptorFree(lob, OCI_DTYPE_LOB));
+        ASSERT_EQ(OCI_SUCCESS, OCIHandleFree(err, OCI_HTYPE_ERROR));
+        ASSERT_EQ(OCI_SUCCESS, OCIHandleFree(stmt, OCI_HTYPE_STMT));
+    }
+    EXPECT_EQ(OCI_INVALID_HANDLE, OCIStmtExecute(s_->svc(), stale, s_->err(), 1, 0, nullptr, nullptr, 0));
+    EXPECT_EQ((std::vector<std::string>{"1"}), s_->Column("SELECT N FROM T"));
 }
 
 TEST_F(HandleTest, FreeingEnvironmentFreesEverythingUnderIt) {

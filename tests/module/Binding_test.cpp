@@ -455,4 +455,206 @@ TEST_F(Binding, PreparingAgainDropsARefusalOfTheTextBefore) {
     EXPECT_EQ(statement->GetRowCount(), 0u);
 }
 
+// The error of an Execute refused because position is bound to a buffer that went.
+void ExpectStaleBindRefusal(CStatement& statement, std::uint16_t position) {
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        try {
+            statement.Execute();
+            ADD_FAILURE() << "executed with a bind into a freed buffer (attempt " << attempt << ")";
+        } catch (const CDatabase::Error& e) {
+            const std::string message = Utf8(e.m_message);
+            EXPECT_EQ(e.m_code, 0) << message;
+            EXPECT_NE(message.find("Parameter " + std::to_string(position) + " "), std::string::npos)
+                << message;
+        }
+    }
+}
+
+TEST_F(Binding, ExecutingAgainAfterTheRowWasReplacedNeedsEveryPositionBoundAgain) {
+    const std::string table = CreateTable("STALE", "ID NUMBER(5), S VARCHAR2(10)");
+    Run("INSERT INTO " + table + " (ID, S) VALUES (1, 'one')");
+    Run("INSERT INTO " + table + " (ID, S) VALUES (2, 'two')");
+    CStatementRef query = NewStatement();
+    query->Prepare(Wide("SELECT S FROM " + table + " WHERE ID = :1"));
+    const auto bindAndFetch = [&](std::int32_t id) {
+        query->PredefineRow(1);
+        query->BindParameter(1, CT_Integer, 0);
+        query->SetNumber(1, id, false);
+        query->Execute();
+        query->DefineColumns();
+        SWCharString text;
+        EXPECT_TRUE(query->FetchNext() && query->GetString(1, text));
+        return Utf8(text);
+    };
+    EXPECT_EQ(bindAndFetch(1), "one");
+    // DefineColumns freed the parameter buffer that :1 is bound to.
+    ExpectStaleBindRefusal(*query, 1);
+    EXPECT_EQ(bindAndFetch(2), "two");
+
+    // PredefineRow frees them too: a position left unbound in the new row is refused.
+    CStatementRef insert = NewStatement();
+    insert->Prepare(Wide("INSERT INTO " + table + " (ID, S) VALUES (:1, :2)"));
+    insert->PredefineRow(2);
+    insert->BindParameter(1, CT_Integer, 0);
+    insert->BindParameter(2, CT_String, 10);
+    insert->SetNumber(1, 3, false);
+    insert->SetString(2, SWCharString(u"three"), false);
+    insert->Execute();
+    insert->PredefineRow(2);
+    insert->BindParameter(1, CT_Integer, 0);
+    insert->SetNumber(1, 4, false);
+    ExpectStaleBindRefusal(*insert, 2);
+    insert->BindParameter(2, CT_String, 10);
+    insert->SetString(2, SWCharString(u"four"), false);
+    insert->Execute();
+
+    // Preparing again lets the client drop its binds: nothing stands in the way any more.
+    insert->PredefineRow(1);
+    insert->ExecuteDirect(Wide("DELETE FROM " + table + " WHERE ID = 1"));
+    EXPECT_EQ(insert->GetRowCount(), 1u);
+
+    CStatementRef rows = Query("SELECT ID, S FROM " + table + " ORDER BY ID");
+    std::vector<std::string> found;
+    while (rows->FetchNext()) {
+        std::int32_t id = 0;
+        SWCharString text;
+        rows->GetNumber(1, id);
+        rows->GetString(2, text);
+        found.push_back(std::to_string(id) + " " + Utf8(text));
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"2 two", "3 three", "4 four"}));
+}
+
+TEST_F(Binding, APositionWhoseBindingAgainFailedIsRefusedUntilItIsBound) {
+    REQUIRE_EMULATOR_CONTROL();
+    const std::string table = CreateTable("REBIND", "S VARCHAR2(100)");
+    CStatementRef insert = NewStatement();
+    insert->Prepare(Wide("INSERT INTO " + table + " (S) VALUES (:1)"));
+    insert->PredefineRow(1);
+    insert->BindParameter(1, CT_String, 5);
+    insert->SetString(1, SWCharString(u"short"), false);
+    insert->Execute();
+    // Bound again with a larger buffer, whose bind fails: the client still holds the address of
+    // the buffer that was given up.
+    ASSERT_EQ(EmulatorControl::get()->InjectFailure("OCIBindByName", 1, OCI_ERROR, 600), 0);
+    EXPECT_THROW(insert->BindParameter(1, CT_String, 100), CDatabase::Error);
+    EmulatorControl::get()->ClearFailures();
+    {
+        AssertCapture asserts;
+        insert->SetString(1, Wide(std::string(50, 'x')), false);
+    }
+    ExpectStaleBindRefusal(*insert, 1);
+    insert->BindParameter(1, CT_String, 100);
+    insert->SetString(1, Wide(std::string(50, 'x')), false);
+    insert->Execute();
+
+    CStatementRef rows = Query("SELECT S FROM " + table + " ORDER BY S");
+    std::vector<std::string> found;
+    SWCharString text;
+    while (rows->FetchNext() && rows->GetString(1, text))
+        found.push_back(Utf8(text));
+    EXPECT_EQ(found, (std::vector<std::string>{"short", std::string(50, 'x')}));
+}
+
+// The refusal that the next Execute of statement throws, with code 0, naming position.
+std::string RefusalAtExecute(CStatement& statement) {
+    try {
+        statement.Execute();
+    } catch (const CDatabase::Error& e) {
+        return std::to_string(e.m_code) + ": " + Utf8(e.m_message);
+    }
+    return "executed";
+}
+
+TEST_F(Binding, AYearOutsideOraclesDateRangeIsRefusedNotWrapped) {
+    const std::string table = CreateTable("YEARS", "ID NUMBER(5), D DATE");
+    CStatementRef insert = NewStatement();
+    insert->Prepare(Wide("INSERT INTO " + table + " (ID, D) VALUES (:1, :2)"));
+    insert->PredefineRow(2);
+    insert->BindParameter(1, CT_Integer, 0);
+    insert->BindParameter(2, CT_DateTime, 0);
+    const auto date = [](int year) { return SDateTime(year, 6, 7, 8, 9, 10, 0, STimeZone::TZ_UTC()); };
+    insert->SetNumber(1, 1, false);
+    insert->SetDateTime(2, date(2000), false);
+    insert->Execute();
+
+    struct YearCase {
+        int year;
+        bool refused;
+    };
+    // 70000 would be stored as 70000 - 65536 = 4464 in the 16-bit year of an OCIDate.
+    const std::vector<YearCase> cases = {{70000, true}, {10000, true},  {-4713, true}, {-70000, true},
+                                         {9999, false}, {-4712, false}, {1, false}};
+    for (const YearCase& c : cases) {
+        SCOPED_TRACE("year " + std::to_string(c.year));
+        AssertCapture asserts;
+        insert->SetDateTime(2, date(c.year), false);
+        EXPECT_EQ(asserts.has("year >= MinDateYear && year <= MaxDateYear"), c.refused) << asserts.describe();
+        if (!c.refused)
+            continue;
+        const std::string refusal = RefusalAtExecute(*insert);
+        EXPECT_EQ(refusal.rfind("0: ", 0), 0u) << refusal;
+        EXPECT_NE(refusal.find("parameter 2"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(std::to_string(c.year)), std::string::npos) << refusal;
+        EXPECT_NE(RefusalAtExecute(*insert), "executed") << "it stays refused";
+    }
+    // A date in range clears the refusal; NULL does too.
+    insert->SetDateTime(2, date(70000), false);
+    insert->SetNumber(1, 2, false);
+    insert->SetDateTime(2, date(9999), false);
+    insert->Execute();
+    insert->SetDateTime(2, date(70000), false);
+    insert->SetNumber(1, 3, false);
+    insert->SetDateTime(2, date(70000), true);
+    insert->Execute();
+
+    CStatementRef query = Query("SELECT ID, D FROM " + table + " ORDER BY ID");
+    std::vector<std::string> rows;
+    while (query->FetchNext()) {
+        std::int32_t id = 0;
+        SDateTime d(1, 1, 1, 0, 0, 0, 0, STimeZone::TZ_UTC());
+        query->GetNumber(1, id);
+        const bool value = query->GetDateTime(2, d);
+        rows.push_back(std::to_string(id) + " " + (value ? Show(d) : "NULL"));
+    }
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"1 2000-06-07 08:09:10.000", "2 9999-06-07 08:09:10.000", "3 NULL"}));
+}
+
+TEST_F(Binding, BufferSizesThatDoNotFitTheClientsSizeTypeAreRefused) {
+    REQUIRE_EMULATOR_CONTROL();
+    const std::string table = CreateTable("BIGSIZE", "S VARCHAR2(10)");
+    struct SizeCase {
+        ColumnType type;
+        std::uint32_t size;
+        const char* bytes; // of the buffer it would need
+    };
+    // 4 x 0x40000000 + 1 wraps to 1 in 32 bits, 0xFFFFFFFF + 1 to 0.
+    const std::vector<SizeCase> cases = {
+        {CT_WideString, 0x40000000u, "4294967297"},
+        {CT_WideString, 0x20000000u, "2147483649"},
+        {CT_String, 0xFFFFFFFFu, "4294967296"},
+        {CT_NarrowString, 0x7FFFFFFFu, "2147483648"},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(std::string("buffer of ") + c.bytes + " bytes");
+        CStatementRef insert = NewStatement();
+        insert->Prepare(Wide("INSERT INTO " + table + " (S) VALUES (:1)"));
+        insert->PredefineRow(1);
+        EmulatorControl::get()->ClearCallLog();
+        AssertCapture asserts;
+        insert->BindParameter(1, c.type, c.size);
+        EXPECT_TRUE(asserts.has("form.bufferSize <= MaxClientBufferBytes")) << asserts.describe();
+        EXPECT_TRUE(LoggedCallsOf("OCIBindByName").empty()) << "nothing is bound";
+        const std::string refusal = RefusalAtExecute(*insert);
+        EXPECT_EQ(refusal.rfind("0: ", 0), 0u) << refusal;
+        EXPECT_NE(refusal.find("parameter 1"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(c.bytes), std::string::npos) << refusal;
+        // A size that fits binds the position and clears the refusal.
+        insert->BindParameter(1, c.type, 10);
+        insert->SetString(1, Wide("fits"), false);
+        insert->Execute();
+    }
+}
+
 } // namespace

@@ -286,9 +286,8 @@ TEST(Connection, LogOnTextsAreSentInTheClientCodesetWithTheirByteLengths) {
         long long bytes;
     };
     const Case cases[] = {
-        {u"J\u00fcrgen", 7},              // two bytes for the umlaut
-        {u"\u20acuro", 6},                // three for the euro sign
-        {SWCharString(u"\xd800x", 2), 1}, // a lone surrogate cannot be converted and is sent as "?"
+        {u"J\u00fcrgen", 7}, // two bytes for the umlaut
+        {u"\u20acuro", 6},   // three for the euro sign
     };
     for (const Case& c : cases) {
         emulator->ClearCallLog();
@@ -298,6 +297,42 @@ TEST(Connection, LogOnTextsAreSentInTheClientCodesetWithTheirByteLengths) {
         const std::vector<LoggedCall> logons = LoggedCallsOf("OCILogon");
         ASSERT_EQ(logons.size(), 1u) << Describe(logons);
         EXPECT_EQ(logons[0]["uname_len"], c.bytes) << logons[0].line;
+    }
+}
+
+TEST(Connection, LogOnTextsThatAreNotValidUnicodeAreRefusedBeforeAnyClientCall) {
+    REQUIRE_EMULATOR_CONTROL();
+    EnsureAccount();
+    const EmulatorControl* emulator = EmulatorControl::get();
+    const SWCharString loneHigh(u"\xd800secret", 7);
+    const SWCharString loneLow(u"ab\xdc00", 3);
+    struct Case {
+        const char* what;
+        SWCharString database, user, password;
+    };
+    const Case cases[] = {
+        {"user name", Target().connectIdentifier, loneHigh, Target().password},
+        {"password", Target().connectIdentifier, Target().user, loneHigh},
+        {"password", Target().connectIdentifier, Target().user, loneLow},
+        {"connect identifier", loneLow, Target().user, Target().password},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DatabasePtr db = NewDatabase();
+        ConnectToTarget(*db);
+        emulator->ClearCallLog();
+        try {
+            db->Connect(0, c.database, c.user, c.password, 0);
+            ADD_FAILURE() << "logged on with a text that is not valid Unicode";
+        } catch (const CDatabase::Error& e) {
+            const std::string message = Utf8(e.m_message);
+            EXPECT_EQ(e.m_code, 0) << message;
+            EXPECT_EQ(message,
+                      "The " + std::string(c.what) + " is not valid Unicode; the log-on was not attempted.");
+        }
+        EXPECT_EQ(emulator->log(), "") << "no client call, not even the log-off of the session before";
+        EXPECT_EQ(Utf8(db->GetUserName()), Utf8(Target().user));
+        EXPECT_NO_THROW(db->Commit()) << "the session before is still there";
     }
 }
 

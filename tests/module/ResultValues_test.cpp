@@ -31,17 +31,22 @@ class ResultValues : public StatementTest {};
 TEST_F(ResultValues, EachColumnTypeGetsItsBufferKindAndSize) {
     REQUIRE_EMULATOR_CONTROL();
     const std::string table =
-        CreateTable("DEFS", "S10 VARCHAR2(10), W10 VARCHAR2(10 CHAR), N NUMBER, N10 NUMBER(10), "
-                            "N102 NUMBER(10,2), F FLOAT, D DATE, B BLOB, C CLOB");
+        CreateTable("DEFS", "S10 VARCHAR2(10), W10 VARCHAR2(10 CHAR), N NUMBER, N9 NUMBER(9), "
+                            "N10 NUMBER(10), N18 NUMBER(18), N19 NUMBER(19), N7M2 NUMBER(7,-2), "
+                            "N102 NUMBER(10,2), F FLOAT, D DATE, TS TIMESTAMP, B BLOB, C CLOB");
     struct DefineCase {
         const char* column;
         long long dataType;
         long long valueSize;
     };
+    // Integers of up to 9 digits in 32 bits, up to 18 in 64; every other number (a fraction,
+    // FLOAT, plain NUMBER, more digits) as a double; a string literal (CHAR) as text of its
+    // length and the zero; TIMESTAMP through a DATE buffer.
     const std::vector<DefineCase> cases = {
-        {"S10", SQLT_STR, 11}, {"W10", SQLT_STR, 41}, {"N", SQLT_INT, 4},
-        {"N10", SQLT_INT, 4},  {"N102", SQLT_FLT, 8}, {"F", SQLT_FLT, 8},
-        {"D", SQLT_ODT, 8},    {"B", SQLT_BLOB, -1},  {"C", SQLT_CLOB, -1},
+        {"S10", SQLT_STR, 11}, {"W10", SQLT_STR, 41}, {"N", SQLT_FLT, 8},     {"N9", SQLT_INT, 4},
+        {"N10", SQLT_INT, 8},  {"N18", SQLT_INT, 8},  {"N19", SQLT_FLT, 8},   {"N7M2", SQLT_INT, 4},
+        {"N102", SQLT_FLT, 8}, {"F", SQLT_FLT, 8},    {"D", SQLT_ODT, 8},     {"TS", SQLT_ODT, 8},
+        {"B", SQLT_BLOB, -1},  {"C", SQLT_CLOB, -1},  {"'abc'", SQLT_STR, 4},
     };
     std::string selectList;
     for (const DefineCase& c : cases)
@@ -63,34 +68,39 @@ TEST_F(ResultValues, EachColumnTypeGetsItsBufferKindAndSize) {
     CStatementRef statement = NewStatement();
     statement->ExecuteDirect(Wide("SELECT " + selectList + " FROM " + table));
     checkDefines(*statement, cases);
-    // A count is described without precision or scale: an integer.
+    // A count is described as a NUMBER without precision, as every numeric expression is.
     statement->ExecuteDirect(Wide("SELECT COUNT(*) FROM " + table));
-    checkDefines(*statement, {{"COUNT(*)", SQLT_INT, 4}});
+    checkDefines(*statement, {{"COUNT(*)", SQLT_FLT, 8}});
     EXPECT_EQ(EmulatorControl::get()->LiveCount(OCI_DTYPE_PARAM), 0) << "every column descriptor is freed";
 }
 
-TEST_F(ResultValues, AColumnOfAnUnsupportedTypeAssertsAndIsDefinedWithoutAKind) {
-    REQUIRE_EMULATOR_CONTROL();
-    const std::string table = CreateTable("AFC", "N NUMBER(10)");
-    Run("INSERT INTO " + table + " (N) VALUES (1)");
-    CStatementRef statement = NewStatement();
-    // A string literal is described as CHAR (SQLT_AFC), which has no buffer kind here.
-    statement->ExecuteDirect(Wide("SELECT N, 'abc' FROM " + table));
-    EmulatorControl::get()->ClearCallLog();
+TEST_F(ResultValues, StringLiteralsAndTimestampColumnsAreRead) {
+    const std::string table = CreateTable("LITTS", "ID NUMBER(5), TS TIMESTAMP");
+    Run("INSERT INTO " + table + " (ID, TS) VALUES (1, TIMESTAMP '2007-03-04 05:06:07.891')");
+    Run("INSERT INTO " + table + " (ID, TS) VALUES (2, NULL)");
+    // A string literal is CHAR; it reads as text, in both forms. A TIMESTAMP reads as its
+    // date-time to the second.
+    CStatementRef query = Query("SELECT 'abc', TS, 'x y ' FROM " + table + " ORDER BY ID");
     AssertCapture asserts;
-    try {
-        statement->DefineColumns();
-    } catch (const CDatabase::Error&) {
-        // whether a define of type 0 is refused is the client's answer
-    }
-    EXPECT_TRUE(asserts.has("0", "Unsupported Oracle data type.")) << asserts.describe();
-    std::vector<LoggedCall> defines = LoggedCallsOf("OCIDefineByPos");
-    ASSERT_EQ(defines.size(), 2u) << Describe(defines);
-    EXPECT_EQ(defines[1]["dty"], 0) << defines[1].line;
-    EXPECT_EQ(defines[1]["value_sz"], 0) << defines[1].line;
-    SWCharString text(u"kept");
-    EXPECT_FALSE(statement->GetString(2, text)) << "a buffer without a kind answers nothing";
-    EXPECT_EQ(Utf8(text), "kept");
+    ASSERT_TRUE(query->FetchNext());
+    SWCharString wide;
+    SAsciiString narrow;
+    EXPECT_TRUE(query->GetString(1, wide));
+    EXPECT_TRUE(query->GetString(1, narrow));
+    EXPECT_EQ(Utf8(wide), "abc");
+    EXPECT_EQ(narrow.str(), "abc");
+    EXPECT_TRUE(query->GetString(3, wide));
+    EXPECT_EQ(Utf8(wide), "x y ") << "the blanks of a CHAR value are kept";
+    SDateTime ts = Sentinel;
+    EXPECT_TRUE(query->GetDateTime(2, ts));
+    EXPECT_EQ(Show(ts), "2007-03-04 05:06:07.000");
+
+    ASSERT_TRUE(query->FetchNext());
+    ts = Sentinel;
+    EXPECT_FALSE(query->GetDateTime(2, ts)) << "a NULL TIMESTAMP";
+    EXPECT_EQ(Show(ts), Show(Sentinel));
+    EXPECT_FALSE(query->FetchNext());
+    EXPECT_TRUE(asserts.reports().empty()) << asserts.describe();
 }
 
 TEST_F(ResultValues, AFailedDescribeThrowsAndLeavesNoColumnDescriptor) {
@@ -260,9 +270,9 @@ TEST_F(ResultValues, AWrongKindOrABadColumnAssertsAndAnswersFalse) {
         };
     };
     const std::vector<MisuseCase> cases = {
-        {"int from text", intIs(1), "buffer->m_dataType == SQLT_INT"},
-        {"int from float", intIs(3), "buffer->m_dataType == SQLT_INT"},
-        {"double from integer", doubleIs(2), "buffer->m_dataType == SQLT_FLT"},
+        {"int from text", intIs(1), "IsNumericKind(*buffer)"},
+        {"int from a fraction", intIs(3), "fitsInt32"},
+        {"double from text", doubleIs(1), "IsNumericKind(*buffer)"},
         {"wide text from integer", wideIs(2), "buffer->m_dataType == SQLT_STR"},
         {"narrow text from float", narrowIs(3), "buffer->m_dataType == SQLT_STR"},
         {"date from integer", dateIs(2), "buffer->m_dataType == SQLT_STR"},
@@ -418,6 +428,154 @@ TEST_F(ResultValues, DefiningAgainReplacesTheRow) {
     EXPECT_EQ(n, 42);
     EXPECT_FALSE(statement->GetString(2, s)) << "the second column went with the first row of buffers";
     EXPECT_TRUE(asserts.has("index < m_buffers.size()")) << asserts.describe();
+}
+
+} // namespace
+
+namespace {
+
+class ResultRows : public StatementTest {};
+
+TEST_F(ResultRows, AFailedDefineLeavesNoRowAndFetchingWritesIntoNoFreedBuffer) {
+    REQUIRE_EMULATOR_CONTROL();
+    const std::string table = CreateTable("DEFFAIL", "S VARCHAR2(10), N NUMBER(5), C CLOB");
+    Run("INSERT INTO " + table + " (S, N, C) VALUES ('first', 1, 'one')");
+    Run("INSERT INTO " + table + " (S, N, C) VALUES ('second', 2, 'two')");
+    Run("INSERT INTO " + table + " (S, N, C) VALUES ('third', 3, 'three')");
+    CStatementRef query = NewStatement();
+    query->Prepare(Wide("SELECT S, N, C FROM " + table + " ORDER BY N"));
+    query->Execute();
+    ASSERT_EQ(query->DefineColumns(), 3u);
+    ASSERT_TRUE(query->FetchNext());
+
+    // Executed again, the describe of the second column fails: the defines of the second and
+    // third columns still point at the buffers of the first definition.
+    query->Execute();
+    ASSERT_EQ(EmulatorControl::get()->InjectFailure("OCIParamGet", 2, OCI_ERROR, 600), 0);
+    EXPECT_THROW(query->DefineColumns(), CDatabase::DatabaseDriverError);
+    EmulatorControl::get()->ClearFailures();
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        ASSERT_TRUE(query->FetchNext());
+        AssertCapture asserts;
+        SWCharString text(u"kept");
+        std::int32_t number = -1;
+        EXPECT_FALSE(query->GetString(1, text)) << "the statement keeps no row";
+        EXPECT_FALSE(query->GetNumber(2, number));
+        EXPECT_FALSE(query->GetClob(3, text));
+        EXPECT_EQ(Utf8(text), "kept");
+        EXPECT_EQ(number, -1);
+        EXPECT_TRUE(asserts.has("index < m_buffers.size()")) << asserts.describe();
+    }
+    EXPECT_FALSE(query->FetchNext());
+
+    // Defined again, the statement reads its rows as before.
+    query->Execute();
+    ASSERT_EQ(query->DefineColumns(), 3u);
+    ASSERT_TRUE(query->FetchNext());
+    SWCharString text;
+    EXPECT_TRUE(query->GetString(1, text));
+    EXPECT_EQ(Utf8(text), "first");
+    EXPECT_TRUE(query->GetClob(3, text));
+    EXPECT_EQ(Utf8(text), "one");
+}
+
+TEST_F(ResultRows, AFailedDefineOfALaterColumnKeepsTheBuffersOfTheEarlierOnes) {
+    REQUIRE_EMULATOR_CONTROL();
+    const std::string table = CreateTable("DEFLATE", "S VARCHAR2(10), B BLOB");
+    Run("INSERT INTO " + table + " (S, B) VALUES ('abc', EMPTY_BLOB())");
+    CStatementRef query = NewStatement();
+    query->ExecuteDirect(Wide("SELECT S, B FROM " + table));
+    // The first column is defined, the second column's define fails.
+    ASSERT_EQ(EmulatorControl::get()->InjectFailure("OCIDefineByPos", 2, OCI_ERROR, 600), 0);
+    EXPECT_THROW(query->DefineColumns(), CDatabase::Error);
+    EmulatorControl::get()->ClearFailures();
+    ASSERT_TRUE(query->FetchNext());
+    SWCharString text(u"kept");
+    AssertCapture asserts;
+    EXPECT_FALSE(query->GetString(1, text));
+    EXPECT_EQ(Utf8(text), "kept");
+    // Preparing again lets the client drop its defines; the buffers then go.
+    query->ExecuteDirect(Wide("SELECT S FROM " + table));
+    ASSERT_EQ(query->DefineColumns(), 1u);
+    ASSERT_TRUE(query->FetchNext());
+    EXPECT_TRUE(query->GetString(1, text));
+    EXPECT_EQ(Utf8(text), "abc");
+    query = CStatementRef();
+    EXPECT_EQ(EmulatorControl::get()->LiveCount(OCI_DTYPE_LOB), 0) << "every locator is freed";
+}
+
+// A NUMBER value read both ways: GetNumber(int) answers only an integer that 32 bits hold
+// exactly (and asserts otherwise), GetNumber(double) the nearest double of every value.
+struct NumberCase {
+    const char* column; // or an expression over the table's rows
+    const char* value;  // literal stored in the column, when the case reads one
+    bool readsAsInt;
+    std::int32_t asInt;
+    double asDouble;
+};
+
+TEST_F(ResultRows, NumberValuesAreNeverCutOrRefused) {
+    const std::string table =
+        CreateTable("NUMVAL", "ID NUMBER(5), N NUMBER, N9 NUMBER(9), N12 NUMBER(12), N20 NUMBER(20), "
+                              "N102 NUMBER(10,2), F FLOAT");
+    const std::vector<NumberCase> cases = {
+        {"N", "2147483648", false, 0, 2147483648.0},   // 2^31
+        {"N", "-2147483649", false, 0, -2147483649.0}, // -2^31 - 1
+        {"N", "2147483647", true, 2147483647, 2147483647.0},
+        {"N", "-2147483648", true, -2147483647 - 1, -2147483648.0},
+        {"N", "2.5", false, 0, 2.5},
+        {"N", "1e38", false, 0, 1e38},
+        {"N", "-7", true, -7, -7.0},
+        {"N9", "999999999", true, 999999999, 999999999.0},
+        {"N12", "3000000000", false, 0, 3000000000.0},
+        {"N12", "-2147483648", true, -2147483647 - 1, -2147483648.0},
+        {"N20", "12345678901234567890", false, 0, 12345678901234567890.0},
+        {"N20", "42", true, 42, 42.0},
+        {"N102", "2.5", false, 0, 2.5},
+        {"N102", "7", true, 7, 7.0},
+        {"F", "1e38", false, 0, 1e38},
+        {"F", "-3", true, -3, -3.0},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        Run("INSERT INTO " + table + " (ID, " + cases[i].column + ") VALUES (" + std::to_string(i) + ", " +
+            cases[i].value + ")");
+    const auto check = [&](const std::string& sql, const NumberCase& c) {
+        SCOPED_TRACE(sql);
+        CStatementRef query;
+        ASSERT_NO_THROW(query = Query(sql));
+        ASSERT_TRUE(query->FetchNext());
+        AssertCapture asserts;
+        std::int32_t asInt = -99;
+        EXPECT_EQ(query->GetNumber(1, asInt), c.readsAsInt);
+        EXPECT_EQ(asInt, c.readsAsInt ? c.asInt : -99) << "a false answer leaves the value as it was";
+        EXPECT_EQ(asserts.has("fitsInt32"), !c.readsAsInt) << asserts.describe();
+        double asDouble = -99;
+        EXPECT_TRUE(query->GetNumber(1, asDouble));
+        EXPECT_DOUBLE_EQ(asDouble, c.asDouble);
+        EXPECT_FALSE(query->FetchNext());
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        check("SELECT " + std::string(cases[i].column) + " FROM " + table +
+                  " WHERE ID = " + std::to_string(i),
+              cases[i]);
+
+    // Numeric expressions are described without precision, as a plain NUMBER is.
+    const std::string threeRows =
+        "(SELECT 5 V FROM DUAL UNION ALL SELECT 5 FROM DUAL UNION ALL SELECT 6 FROM DUAL)";
+    const std::vector<std::pair<std::string, NumberCase>> expressions = {
+        {"SELECT COUNT(*) FROM " + table,
+         {"", "", true, static_cast<std::int32_t>(cases.size()), static_cast<double>(cases.size())}},
+        {"SELECT SUM(N9) FROM " + table, {"", "", true, 999999999, 999999999.0}},
+        {"SELECT SUM(N12) FROM " + table, {"", "", true, 852516352, 852516352.0}},
+        {"SELECT SUM(N12) FROM " + table + " WHERE N12 > 0", {"", "", false, 0, 3000000000.0}},
+        {"SELECT AVG(V) FROM " + threeRows, {"", "", false, 0, 16.0 / 3.0}},
+        {"SELECT SUM(V) FROM " + threeRows, {"", "", true, 16, 16.0}},
+        {"SELECT 10 / 4 FROM DUAL", {"", "", false, 0, 2.5}},
+        {"SELECT 2147483647 + 1 FROM DUAL", {"", "", false, 0, 2147483648.0}},
+    };
+    for (const auto& [sql, c] : expressions)
+        check(sql, c);
 }
 
 } // namespace

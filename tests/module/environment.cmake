@@ -31,8 +31,19 @@ function(add_standin_client target folder)
 endfunction()
 
 file(MAKE_DIRECTORY ${ENVIRONMENT_LIBRARY_PATHS}/empty)
+# The module finds the wrapping library beside itself: the tests of a missing one load a copy of the
+# module from a folder of its own.
+set(MODULE_ALONE ${ENVIRONMENT_LIBRARY_PATHS}/module-alone/libdbwrapper_oracle.so)
+add_custom_command(OUTPUT ${MODULE_ALONE}
+                   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:dbwrapper_oracle> ${MODULE_ALONE}
+                   DEPENDS dbwrapper_oracle)
+add_custom_target(module_alone DEPENDS ${MODULE_ALONE})
 add_environment_test(module_environment_without_libraries ${ENVIRONMENT_LIBRARY_PATHS}/empty
-  ${ENVIRONMENT_TEST_DIR}/WithoutLibraries.cpp)
+  ${ENVIRONMENT_TEST_DIR}/WithoutLibraries.cpp DEFINITIONS MODULE_ALONE_PATH="${MODULE_ALONE}")
+add_dependencies(module_environment_without_libraries module_alone)
+add_environment_test(module_environment_wrapper_beside ${ENVIRONMENT_LIBRARY_PATHS}/empty
+  ${ENVIRONMENT_TEST_DIR}/WrapperBeside.cpp)
+add_dependencies(module_environment_wrapper_beside dbwrapperwrapper)
 
 add_standin_client(standin_client_complete ${ENVIRONMENT_LIBRARY_PATHS}/standin-complete)
 add_environment_test(module_environment_standin_errors ${ENVIRONMENT_LIBRARY_PATHS}/standin-complete

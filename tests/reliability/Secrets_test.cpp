@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,13 +151,45 @@ std::vector<std::string> PasswordHashes(const fs::path& database) {
     return hashes;
 }
 
+// The wrapping library opens its trace file once per process, when it is first loaded, so every
+// test of a process writes to one file (valgrind runs all of them in one process): each test takes
+// the lines added while it ran into a file of its own scratch folder.
+class ProxyTrace {
+public:
+    static ProxyTrace& instance() {
+        static ProxyTrace trace;
+        return trace;
+    }
+    std::uintmax_t size() const {
+        std::error_code error;
+        const std::uintmax_t bytes = fs::file_size(m_path, error);
+        return error ? 0 : bytes;
+    }
+    void copySince(std::uintmax_t mark, const fs::path& to) const {
+        const std::string lines = ReadWhole(m_path);
+        WriteWhole(to, mark < lines.size() ? lines.substr(mark) : std::string());
+    }
+
+private:
+    ProxyTrace()
+        : m_path(fs::temp_directory_path() / ("dbwt-secrets-proxy-" + std::to_string(getpid()) + ".jsonl")) {
+        fs::remove(m_path);
+        setenv("DBWRAPPERWRAPPER_TRACE", m_path.c_str(), 1);
+    }
+    ~ProxyTrace() {
+        std::error_code ignored;
+        fs::remove(m_path, ignored);
+    }
+    fs::path m_path;
+};
+
 class Secrets : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_EMULATOR_CONTROL(); // the files searched are the emulator's
         ModuleHost::instance();
         // The wrapping library reads its setting once, before its first proxy.
-        setenv("DBWRAPPERWRAPPER_TRACE", (scratch.produced() / "proxy.jsonl").c_str(), 1);
+        proxyMark = ProxyTrace::instance().size();
         std::unique_ptr<CDatabase::Error> error(
             ModuleHost::instance().exports().InitializeDBEnvironment(true));
         ASSERT_FALSE(error) << Describe(*error);
@@ -188,7 +221,16 @@ protected:
             errors << error << "\n";
     }
 
+    // The wrapping library's lines of this test, as produced/proxy.jsonl.
+    std::string ProxyLines() {
+        const fs::path file = scratch.produced() / "proxy.jsonl";
+        fs::remove(file);
+        ProxyTrace::instance().copySince(proxyMark, file);
+        return ReadWhole(file);
+    }
+
     Scratch scratch;
+    std::uintmax_t proxyMark = 0;
     fs::path database;
     SWCharString connect;
     std::ostringstream errors;
@@ -259,8 +301,9 @@ TEST_F(Secrets, NoTraceReportMessageProxyLineShellOutputOrDatabaseFileHoldsAPass
 #endif
 
     // The files really hold what was done: a search of empty files would prove nothing.
-    EXPECT_NE(ReadWhole(scratch.produced() / "proxy.jsonl").find("\"event\":\"connect\""), std::string::npos);
-    EXPECT_NE(ReadWhole(scratch.produced() / "proxy.jsonl").find("IDENTIFIED BY ***"), std::string::npos);
+    const std::string proxy = ProxyLines();
+    EXPECT_NE(proxy.find("\"event\":\"connect\""), std::string::npos);
+    EXPECT_NE(proxy.find("IDENTIFIED BY ***"), std::string::npos);
     EXPECT_NE(ReadWhole(scratch.produced() / "calllog.txt").find("OCILogon"), std::string::npos);
     EXPECT_GT(fs::file_size(database), 0u);
 
@@ -314,6 +357,9 @@ TEST_F(Secrets, AccountStatementsInEverySpellingAreMaskedInEveryTrace) {
          {s9}},
         {"CREATE USER BOB IdEnTiFiEd By 12" + s10 + "-x", "CREATE USER BOB IdEnTiFiEd By ***", {s10}},
         {"GRANT CONNECT TO BOB IDENTIFIED BY " + s11, "GRANT CONNECT TO BOB IDENTIFIED BY ***", {s11}},
+        {"ALTER USER BOB IDENTIFIED BY VALUES \"" + s5 + "\"",
+         "ALTER USER BOB IDENTIFIED BY VALUES ***",
+         {s5}},
         {"CREATE USER \"\xF0\x9F\x98\x80\xC3\xA9\" IDENTIFIED BY " + s1 + " QUOTA 1M ON USERS",
          "CREATE USER \"\xF0\x9F\x98\x80\xC3\xA9\" IDENTIFIED BY *** QUOTA 1M ON USERS",
          {s1}},
@@ -350,7 +396,7 @@ TEST_F(Secrets, AccountStatementsInEverySpellingAreMaskedInEveryTrace) {
         }
         WriteWhole(scratch.produced() / "errors.txt", errors.str());
     }
-    const std::string proxy = ReadWhole(scratch.produced() / "proxy.jsonl");
+    const std::string proxy = ProxyLines();
     std::size_t proxyMasks = 0;
     for (std::size_t at = proxy.find("***"); at != std::string::npos; at = proxy.find("***", at + 3))
         ++proxyMasks;

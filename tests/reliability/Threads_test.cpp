@@ -10,6 +10,8 @@
 #include "dbwrapper/CSQLGenerator.h"
 #include "dbwrapper/CStatement.h"
 
+#include "Quillon400/Trace.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -198,6 +200,68 @@ TEST(ConcurrentConnections, EachThreadsConnectionKeepsEveryCommittedRowAndNoOthe
         "threads: %d threads, %d operations, %zu committed rows found, %d retries after ORA-00054/00060\n",
         kThreads, operations, found.size(), retries);
     DropTableIfExists(*check, table);
+}
+
+// Tracing switched on and off by one thread while others run statements on connections of their
+// own: every trace site reads the switch while it changes (ThreadSanitizer checks the reads).
+TEST(ConcurrentConnections, TracingSwitchedWhileConnectionsWork) {
+    constexpr int kWorkers = 4;
+    constexpr int kStatementsPerWorker = 300;
+    const std::string table = UniqueTableName("TRC");
+    {
+        DatabasePtr setup = ConnectedDatabase();
+        RunSql(*setup, "CREATE TABLE " + table + " (ID NUMBER(10))");
+        for (int id = 1; id <= 3; ++id)
+            RunSql(*setup, "INSERT INTO " + table + " (ID) VALUES (" + std::to_string(id) + ")");
+    }
+    std::atomic<long> lines{0};
+    SetTraceSink(
+        [](int, const char*, int, const char*, void* context) {
+            static_cast<std::atomic<long>*>(context)->fetch_add(1, std::memory_order_relaxed);
+        },
+        &lines);
+
+    std::atomic<int> running{kWorkers};
+    std::vector<std::string> problems(kWorkers);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWorkers; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                DatabasePtr db = ConnectedDatabase();
+                // Queries only, so that no connection waits for another's writer lock.
+                for (int i = 0; i < kStatementsPerWorker; ++i) {
+                    CStatementRef statement = db->CreateStatement();
+                    statement->ExecuteDirect(
+                        Wide("SELECT COUNT(*) FROM " + table + " WHERE ID <= " + std::to_string(i % 4)));
+                    statement->DefineColumns();
+                    std::int32_t count = -1;
+                    if (!statement->FetchNext() || !statement->GetNumber(1, count) || count != i % 4)
+                        problems[w] = "a count of rows is wrong";
+                }
+            } catch (const CDatabase::Error& e) {
+                problems[w] = Utf8(e.m_message);
+            }
+            running.fetch_sub(1);
+        });
+    int switches = 0;
+    while (running.load() > 0) {
+        SetTraceEnabled(switches % 2 == 0);
+        ++switches;
+        std::this_thread::yield();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    SetTraceEnabled(false);
+    SetTraceSink(nullptr, nullptr);
+
+    for (int w = 0; w < kWorkers; ++w)
+        EXPECT_EQ(problems[w], "") << "worker " << w;
+    EXPECT_GT(switches, 1);
+    EXPECT_GT(lines.load(), 0) << "no site traced while tracing was on";
+    std::printf("tracing switched %d times while %d connections ran %d statements each; %ld lines traced\n",
+                switches, kWorkers, kStatementsPerWorker, lines.load());
+    DatabasePtr cleanup = ConnectedDatabase();
+    DropTableIfExists(*cleanup, table);
 }
 
 } // namespace

@@ -44,8 +44,19 @@ ModuleExports resolveExports(void* module) {
 
 } // namespace
 
+namespace {
+std::string& ModuleCopy() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+void ModuleHost::useModuleCopy(const std::string& path) {
+    ModuleCopy() = path;
+}
+
 std::string ModuleHost::modulePath() {
-    return MODULE_PATH;
+    return ModuleCopy().empty() ? MODULE_PATH : ModuleCopy();
 }
 std::string ModuleHost::emulatorPath() {
     return EMULATOR_PATH;

@@ -28,6 +28,9 @@ public:
     void* clientHandle() const { return m_client; }
     // Path of the module file.
     static std::string modulePath();
+    // A test that needs the module in a folder of its own (without the wrapping library that the
+    // module finds beside itself) loads a copy of it instead, named before the module is loaded.
+    static void useModuleCopy(const std::string& path);
     // Path of the emulator built beside the tests.
     static std::string emulatorPath();
 

@@ -10,7 +10,7 @@
 
 class TraceCapture {
 public:
-    TraceCapture() : m_wasOff(g_traceIsOff) {
+    TraceCapture() : m_wasOff(TraceIsOff()) {
         SetTraceSink(&TraceCapture::record, this);
         SetTraceEnabled(true);
     }

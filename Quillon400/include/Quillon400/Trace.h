@@ -1,7 +1,8 @@
-// Tracing. A site tests g_traceIsOff, then ShouldTrace_slowpath(level, file, line), and only
-// then formats its message, whose arguments fill the numbered placeholders "%1" and "%2":
+// Tracing. A site tests g_traceIsOff (through TraceIsOff), then ShouldTrace_slowpath(level,
+// file, line), and only then formats its message, whose arguments fill the numbered
+// placeholders "%1" and "%2":
 //
-//     if (!g_traceIsOff && ShouldTrace_slowpath(0, __FILE__, __LINE__))
+//     if (!TraceIsOff() && ShouldTrace_slowpath(0, __FILE__, __LINE__))
 //         STraceObj(0, __FILE__, __LINE__, 2)("Prepare: SQL: %1", STraceParameter(sql));
 //
 // Tracing is off by default. A host turns it on with SetTraceEnabled and may install a sink;
@@ -13,6 +14,12 @@
 #include "Quillon400/SWCharString.h"
 
 extern "C" QUILLON400_API bool g_traceIsOff;
+
+// The flag as every site reads it: an atomic load with relaxed ordering, as cheap as a plain
+// read, so that a host may switch tracing while other threads trace.
+inline bool TraceIsOff() {
+    return __atomic_load_n(&g_traceIsOff, __ATOMIC_RELAXED);
+}
 
 QUILLON400_API bool ShouldTrace_slowpath(int level, const char* file, int line);
 
@@ -64,6 +71,6 @@ QUILLON400_API void SetTraceSink(STraceSink sink, void* context);
 
 #define Q_TRACE(level, ...)                                                                                  \
     do {                                                                                                     \
-        if (!g_traceIsOff && ShouldTrace_slowpath((level), __FILE__, __LINE__))                              \
+        if (!TraceIsOff() && ShouldTrace_slowpath((level), __FILE__, __LINE__))                              \
             STraceObj((level), __FILE__, __LINE__, 2)(__VA_ARGS__);                                          \
     } while (0)

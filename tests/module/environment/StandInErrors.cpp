@@ -154,7 +154,6 @@ TEST_F(StandInErrors, ConnectHandsTheEnvironmentAndLogOnArgumentsToTheClient) {
     const Case cases[] = {
         {u"scott", "scott"},
         {u"J\u00fcrgen", "J\xc3\xbcrgen"},
-        {SWCharString(u"\xdc00", 1), "?"}, // a lone surrogate cannot be converted
     };
     for (const Case& c : cases) {
         reset();
@@ -176,6 +175,11 @@ TEST_F(StandInErrors, ConnectHandsTheEnvironmentAndLogOnArgumentsToTheClient) {
         EXPECT_EQ(db->GetUserName(), c.user) << "the user name is kept as given";
         db->Disconnect();
     }
+    // A text that cannot be converted is refused before the client is called at all.
+    reset();
+    const Thrown thrown = Connect(SWCharString(u"\xdc00", 1));
+    EXPECT_TRUE(thrown.thrown);
+    EXPECT_EQ(calls()->envCreateCalls, 0u);
 }
 
 } // namespace

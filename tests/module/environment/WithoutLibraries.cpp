@@ -1,6 +1,6 @@
 // InitializeDBEnvironment in a process whose library search path holds neither the wrapping
-// library nor the Oracle client: the client is either loaded by the test beforehand, as a host
-// that ships it does, or missing altogether.
+// library nor the Oracle client, with the module in a folder of its own: the client is either loaded by the
+// test beforehand, as a host that ships it does, or missing altogether.
 #include "IsolatedHost.h"
 
 #include "AssertCapture.h"
@@ -8,11 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include "Quillon400/SIArray.h"
+
 #include <string>
 
 using namespace isolated_host;
 
 namespace {
+
+// This process loads a copy of the module from a folder without the wrapping library beside it.
+class ModuleAlone : public ::testing::Environment {
+public:
+    void SetUp() override { ModuleHost::useModuleCopy(MODULE_ALONE_PATH); }
+};
+::testing::Environment* const g_moduleAlone = ::testing::AddGlobalTestEnvironment(new ModuleAlone);
 
 const char* const LoadingClientTrace = "Loading Oracle libclntsh client library.";
 
@@ -92,6 +101,53 @@ TEST(EnvironmentWithoutLibraries, TheWrappingLibraryIsTriedBeforeTheClient) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->m_message.toUtf8(), WrapperErrorText(wrapper));
     EXPECT_FALSE(trace.hasPart("liboracle")) << trace.describe();
+}
+
+// Everything that reaches the client before it is loaded answers a plain error instead of
+// calling an empty entry; so it does after a failed initialisation.
+void ExpectClientNeededErrors(CDatabase& db) {
+    const TestTarget& target = TestTarget::current();
+    const auto expectRefused = [](const char* what, const auto& operation) {
+        try {
+            operation();
+            ADD_FAILURE() << what << " did not throw";
+        } catch (const CDatabase::Error& e) {
+            EXPECT_EQ(e.m_code, 0) << what;
+            EXPECT_NE(e.m_message.toUtf8().find("InitializeDBEnvironment"), std::string::npos)
+                << what << ": " << e.m_message.toUtf8();
+        }
+    };
+    expectRefused("Connect",
+                  [&] { db.Connect(0, target.connectIdentifier, target.user, target.password, 0); });
+    expectRefused("CreateStatement", [&] { db.CreateStatement(); });
+    expectRefused("Commit", [&] { db.Commit(); });
+    expectRefused("Rollback", [&] { db.Rollback(); });
+    expectRefused("GetServerVersion", [&] { db.GetServerVersion(); });
+    expectRefused("GetTables", [&] {
+        SIArray<SWCharString> tables;
+        db.GetTables(u"%", tables);
+    });
+    EXPECT_NO_THROW(db.Disconnect());
+    EXPECT_TRUE(db.GetUserName().isEmpty());
+}
+
+TEST(EnvironmentWithoutLibraries, CallsThatNeedTheClientBeforeInitialisationAreErrors) {
+    const ModuleExports module = LoadModuleExports();
+    CDatabase* db = module.CreateDatabase();
+    ASSERT_TRUE(db);
+    ExpectClientNeededErrors(*db);
+    db->release();
+}
+
+TEST(EnvironmentWithoutLibraries, CallsThatNeedTheClientAfterAFailedInitialisationAreErrors) {
+    ASSERT_EQ(LoadedClient(), nullptr) << "a client library is loaded already";
+    const ModuleExports module = LoadModuleExports();
+    HostError error(module.InitializeDBEnvironment(false));
+    ASSERT_TRUE(error);
+    CDatabase* db = module.CreateDatabase();
+    ASSERT_TRUE(db);
+    ExpectClientNeededErrors(*db);
+    db->release();
 }
 
 } // namespace

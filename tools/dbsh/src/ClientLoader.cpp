@@ -52,7 +52,7 @@ LoadedClient LoadClient(const std::string& explicitPath, const std::string& libr
     if (void* handle = dlopen("libclntsh.so", kClientMode))
         return loaded(handle, "libclntsh.so", false);
     std::string onPath = lastLoaderError();
-    std::string emulator = libraryDirectory + "/libclntsh.so";
+    std::string emulator = EmulatorFile(libraryDirectory);
     if (void* handle = dlopen(emulator.c_str(), kClientMode))
         return loaded(handle, emulator, false);
     throw StartupError("no Oracle client: libclntsh.so is not on the loader's path (" + onPath +

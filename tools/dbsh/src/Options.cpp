@@ -2,6 +2,10 @@
 
 namespace dbsh {
 
+std::string VersionText() {
+    return "dbsh " DBSH_VERSION "\n";
+}
+
 std::string UsageText() {
     return "usage: dbsh [OPTIONS] [CONNECT]\n"
            "\n"
@@ -23,6 +27,7 @@ std::string UsageText() {
            "  --stop-on-error        stop at the first statement that fails\n"
            "  --trace                the module's tracing from the start (as \\trace on)\n"
            "  -h, --help             this text\n"
+           "  --version              the shell's version\n"
            "\n"
            "The exit status is 1 when a statement of a script failed, 2 when the shell could not start.\n";
 }
@@ -63,6 +68,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
             options.trace = true;
         else if (a == "-h" || a == "--help")
             options.help = true;
+        else if (a == "--version")
+            options.version = true;
         else if (a == "--password" || a.rfind("--password=", 0) == 0)
             throw OptionError("a password is never taken from the command line: use --password-file FILE or "
                               "DBSH_PASSWORD");

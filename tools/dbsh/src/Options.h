@@ -31,6 +31,7 @@ struct Options {
     bool stopOnError = false;
     bool trace = false;
     bool help = false;
+    bool version = false;
     std::vector<ScriptInput> scripts; // -f and -c in the order given
 };
 
@@ -41,5 +42,7 @@ struct OptionError : std::runtime_error {
 // argv without the program name; throws OptionError.
 Options ParseOptions(const std::vector<std::string>& arguments);
 std::string UsageText();
+// "dbsh <version>", the version of the project the shell was built with.
+std::string VersionText();
 
 } // namespace dbsh

@@ -23,6 +23,26 @@ std::string LibraryDirectory() {
     return (fs::path(ExecutableDirectory()) / ".." / "lib").lexically_normal().string();
 }
 
+namespace {
+
+std::string InFolderOfItsOwn(const std::string& libraryDirectory, const char* folder, const char* file) {
+    const fs::path installed = fs::path(libraryDirectory) / folder / file;
+    std::error_code error;
+    if (fs::exists(installed, error))
+        return installed.string();
+    return (fs::path(libraryDirectory) / file).string();
+}
+
+} // namespace
+
+std::string ModuleFile(const std::string& libraryDirectory) {
+    return InFolderOfItsOwn(libraryDirectory, DBSH_MODULE_FOLDER, "libdbwrapper_oracle.so");
+}
+
+std::string EmulatorFile(const std::string& libraryDirectory) {
+    return InFolderOfItsOwn(libraryDirectory, DBSH_EMULATOR_FOLDER, "libclntsh.so");
+}
+
 std::string DataDirectory() {
     fs::path base;
     const char* xdg = std::getenv("XDG_DATA_HOME");

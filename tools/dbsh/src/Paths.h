@@ -16,6 +16,11 @@ struct StartupError : std::runtime_error {
 std::string ExecutableDirectory();
 // <folder of the program>/../lib, normalised.
 std::string LibraryDirectory();
+// Where the shell finds one of the libraries it loads: in the folder of its own that an installed
+// tree gives it (<lib>/dbwrapper/ for the module, <lib>/ociemu/ for the emulator), else in <lib>/
+// itself, as in the build tree.
+std::string ModuleFile(const std::string& libraryDirectory);
+std::string EmulatorFile(const std::string& libraryDirectory);
 // The shell's data folder; created (mode 0700) when it does not exist. Throws StartupError.
 std::string DataDirectory();
 

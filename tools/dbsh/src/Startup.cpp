@@ -31,7 +31,7 @@ Connection Start(const Options& options, std::FILE* info) {
     if (options.wrap)
         chooseWrapperTrace(options);
     connection.module = std::make_unique<Module>(
-        options.module.empty() ? libraries + "/libdbwrapper_oracle.so" : options.module);
+        options.module.empty() ? ModuleFile(libraries) : options.module);
     connection.module->initialize(options.wrap);
 
     std::string database, password;
@@ -41,8 +41,8 @@ Connection Start(const Options& options, std::FILE* info) {
                 "without a connect identifier the shell opens the demo database, which lives on the "
                 "OCI emulator; " +
                 connection.client.path +
-                " is an Oracle client: give a connect identifier and --user, or --client " + libraries +
-                "/libclntsh.so");
+                " is an Oracle client: give a connect identifier and --user, or --client " +
+                EmulatorFile(libraries));
         DemoLogon demo = PrepareDemoDatabase(*connection.module, DataDirectory());
         if (demo.created)
             std::fprintf(info, "Created the demo database %s (its password is kept in %s).\n",

@@ -130,5 +130,9 @@ int main(int argc, char** argv) {
         std::fputs(dbsh::UsageText().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(dbsh::VersionText().c_str(), stdout);
+        return 0;
+    }
     return runShell(options);
 }
