@@ -15,6 +15,9 @@ namespace ociemu {
 namespace {
 
 std::atomic<int> g_busyTimeoutMs{5000};
+
+const char kStatementSavepoint[] = "\"OCIEMU$STATEMENT\"";
+const char kTransactionSavepoint[] = "\"OCIEMU$TRANSACTION\"";
 std::atomic<std::uint64_t> g_nextSessionId{1};
 
 struct SessionList {
@@ -82,7 +85,9 @@ Session* Session::LogOn(Environment* env, const std::string& user, const std::st
             return nullptr;
         }
         sql::InstallDialect(db, name);
-        return new Session(env, db, name);
+        auto* session = new Session(env, db, name);
+        session->sequences_.Install(db);
+        return session;
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
@@ -109,8 +114,9 @@ void Session::CloseConnection() {
     for (Statement* statement : statements_)
         statement->ReleaseSqlite();
     if (inTransaction_)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        RollbackKeepingSequences();
     inTransaction_ = false;
+    ForgetTransaction();
     ++transactionNumber_;
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -168,6 +174,12 @@ bool Session::BeginWrite(OraError& error, bool noWait) {
         ApplyBusyTimeout(); // the usual wait again for what follows
     if (!began)
         return false;
+    // The outer savepoint lets a rollback undo everything but the sequences' state while the
+    // lock is still held.
+    if (!Exec(db_, (std::string("SAVEPOINT ") + kTransactionSavepoint).c_str(), user_, error)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
     inTransaction_ = true;
     return true;
 }
@@ -183,6 +195,7 @@ bool Session::Commit(OraError& error) {
     if (!Exec(db_, "COMMIT", user_, error))
         return false;
     inTransaction_ = false;
+    ForgetTransaction();
     ++transactionNumber_;
     return true;
 }
@@ -191,23 +204,40 @@ bool Session::Rollback(OraError& error) {
     transactionLost_ = false;
     if (!inTransaction_)
         return true;
-    bool ok = Exec(db_, "ROLLBACK", user_, error);
+    bool ok = RollbackKeepingSequences(&error);
     // A failed rollback still ends the transaction as far as SQLite lets it.
     inTransaction_ = !sqlite3_get_autocommit(db_) && !ok;
-    if (!inTransaction_)
+    if (!inTransaction_) {
+        ForgetTransaction();
         ++transactionNumber_;
+    }
     return ok;
 }
 
-namespace {
-const char kStatementSavepoint[] = "\"OCIEMU$STATEMENT\"";
-} // namespace
+bool Session::RollbackKeepingSequences(OraError* error) {
+    if (sequences_.HasDraws()) {
+        const std::string undo = std::string("ROLLBACK TO ") + kTransactionSavepoint;
+        if (sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sequences_.Restore(db_) &&
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+    }
+    if (error == nullptr)
+        return sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return Exec(db_, "ROLLBACK", user_, *error);
+}
+
+void Session::ForgetTransaction() {
+    sequences_.EndTransaction();
+    savepoints_.clear();
+}
+
 
 bool Session::LostTransaction() {
     if (!inTransaction_ || db_ == nullptr || !sqlite3_get_autocommit(db_))
         return false;
     inTransaction_ = false;
     transactionLost_ = true;
+    ForgetTransaction();
     ++transactionNumber_;
     return true;
 }
@@ -237,6 +267,8 @@ void Session::UndoStatement(OraError& error) {
     sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
     if (LostTransaction())
         AddTransactionRolledBack(error);
+    else
+        sequences_.Restore(db_); // what the failed statement drew stays drawn
 }
 
 void EndAllSessions() {

@@ -3,6 +3,7 @@
 #include "Translator.h"
 
 #include "Dictionary.h"
+#include "Sequences.h"
 #include "TemporaryTables.h"
 #include "functions/FunctionCatalog.h"
 #include "functions/RaisedError.h"
@@ -85,6 +86,7 @@ void InstallDialect(sqlite3* db, const std::string& schemaName) {
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     EnsureTemporaryTableBookkeeping(db);
     CreateDictionaryViews(db);
+    InstallSequences(db);
     sqlite3_create_function_v2(db, "OCIEMU$SESSION", 0, SQLITE_UTF8, db, SessionMarker, nullptr, nullptr,
                                ForgetSession);
     SessionRegistry::Instance().Add(db);

@@ -61,6 +61,7 @@ bool Translate(std::string_view oracleSql, sqlite3* db, Translation& out, SqlErr
         analysis::SqliteCatalog catalog(db);
         analysis::AnalyzeStatement(statement, catalog);
         emit::EmitStatement(statement, out);
+        out.drawsSequence = statement.drawsSequence;
         out.complete = true;
         return true;
     } catch (const FrontEndError& e) {

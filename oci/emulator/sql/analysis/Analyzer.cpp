@@ -4,6 +4,7 @@
 #include "../SqlNames.h"
 #include "../functions/FunctionCatalog.h"
 #include "Ddl.h"
+#include "Sequences.h"
 #include "TypeRules.h"
 
 #include <sqllexer/Lexer.h>
@@ -112,20 +113,21 @@ public:
         switch (s.kind) {
         case tree::Statement::Kind::Query:
             Query(*s.query, nullptr);
-            return;
+            break;
         case tree::Statement::Kind::Insert:
             Insert(*s.insert);
-            return;
+            break;
         case tree::Statement::Kind::Update:
             Update(*s.update);
-            return;
+            break;
         case tree::Statement::Kind::Delete:
             Delete(*s.del);
-            return;
+            break;
         case tree::Statement::Kind::Ddl:
             AnalyzeDdl(*s.ddl, catalog_);
             return;
         }
+        sequences_.Finish(s);
     }
 
     void Query(tree::Query& q, const Scope* outer) {
@@ -509,6 +511,8 @@ private:
                 column.name = item.alias->stored;
             else if (item.expression->kind == ExpressionKind::ColumnRef)
                 column.name = As<ColumnRef>(*item.expression).column().stored;
+            else if (IsSequenceCall(*item.expression))
+                column.name = As<tree::Call>(*item.expression).name.stored; // NEXTVAL / CURRVAL
             else
                 column.name = ExpressionColumnName(item.text);
             if (item.expression->kind == ExpressionKind::ColumnRef) {
@@ -954,6 +958,8 @@ private:
 
     void ColumnReference(ExpressionPtr& e, Scope& scope) {
         auto& ref = As<ColumnRef>(*e);
+        if (IsSequenceReference(ref))
+            return sequences_.Replace(e, catalog_, scope.outer != nullptr);
         if (ref.parts.size() == 1) {
             if (std::optional<Pseudo::Kind> niladic = NiladicFunction(ref.column())) {
                 if (!IsColumnInScope(ref.column().stored, scope)) {
@@ -1388,6 +1394,7 @@ private:
     }
 
     Catalog& catalog_;
+    SequenceReferences sequences_;
     std::vector<std::vector<Cte>> ctes_;
     std::vector<std::unique_ptr<Scope>> blockScopes_;
     const Scope* lastBlockScope_ = nullptr;

@@ -57,4 +57,8 @@ const CatalogTable* SqliteCatalog::FindTable(const std::string& storedName) {
     return it->second ? &*it->second : nullptr;
 }
 
+bool SqliteCatalog::FindSequence(const std::string& storedName, SequenceDefinition& out) {
+    return ReadSequence(db_, storedName, out);
+}
+
 } // namespace ociemu::sql::analysis

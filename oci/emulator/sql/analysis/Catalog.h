@@ -3,6 +3,7 @@
 // copies of global temporary tables first, as SQLite resolves names).
 #pragma once
 
+#include "../Sequences.h"
 #include "ExpressionType.h"
 
 #include <map>
@@ -34,12 +35,19 @@ public:
     virtual ~Catalog() = default;
     // The table or view of that stored name; null when there is none.
     virtual const CatalogTable* FindTable(const std::string& storedName) = 0;
+    // The sequence of that stored name; false when there is none.
+    virtual bool FindSequence(const std::string& storedName, SequenceDefinition& out) {
+        (void)storedName;
+        (void)out;
+        return false;
+    }
 };
 
 class SqliteCatalog final : public Catalog {
 public:
     explicit SqliteCatalog(sqlite3* db) : db_(db) {}
     const CatalogTable* FindTable(const std::string& storedName) override;
+    bool FindSequence(const std::string& storedName, SequenceDefinition& out) override;
 
 private:
     sqlite3* db_;

@@ -4,6 +4,7 @@
 #include "../SqlNames.h"
 #include "../tree/Query.h"
 #include "Analyzer.h"
+#include "Sequences.h"
 
 #include <algorithm>
 
@@ -186,6 +187,10 @@ void AnalyzeDdl(tree::DdlStatement& statement, Catalog& catalog) {
         for (const tree::ObjectName& table : tree::As<tree::LockTable>(statement).tables)
             ExistingTable(catalog, table);
         return;
+    case tree::DdlKind::CreateSequence:
+    case tree::DdlKind::AlterSequence:
+    case tree::DdlKind::DropSequence:
+        return AnalyzeSequenceDdl(statement, catalog);
     default:
         return;
     }

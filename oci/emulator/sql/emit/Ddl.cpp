@@ -6,6 +6,7 @@
 #include "../SqlNames.h"
 #include "DdlParts.h"
 #include "Emitter.h"
+#include "Sequence.h"
 
 namespace ociemu::sql::emit {
 namespace {
@@ -242,6 +243,11 @@ void EmitDdl(const tree::DdlStatement& statement, Translation& out) {
     case DdlKind::NoEffect:
         out.isDdl = tree::As<tree::NoEffect>(statement).isDdl;
         return;
+    case DdlKind::CreateSequence:
+    case DdlKind::AlterSequence:
+    case DdlKind::DropSequence:
+    case DdlKind::Savepoint:
+        return EmitSequenceDdl(statement, out);
     }
 }
 

@@ -30,6 +30,10 @@ enum class DdlKind {
     TransactionEnd,
     Account,
     NoEffect,
+    CreateSequence, // tree/Sequence.h
+    AlterSequence,
+    DropSequence, // a DropObject
+    Savepoint,
 };
 
 struct DdlStatement {

@@ -1,0 +1,249 @@
+#include "Sequences.h"
+
+#include "../FrontEndError.h"
+#include "../tree/Sequence.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace ociemu::sql::analysis {
+namespace {
+
+constexpr int kOraSequenceMissing = 2289;
+constexpr int kOraSequenceNotAllowed = 2287;
+constexpr int kOraAlterStart = 2283;
+constexpr int kOraNoAlterOptions = 2286;
+constexpr int kOraZeroIncrement = 4002;
+constexpr int kOraMinNotBelowMax = 4004;
+constexpr int kOraIncrementTooLarge = 4005;
+constexpr int kOraStartBelowMin = 4006;
+constexpr int kOraMinAboveCurrent = 4007;
+constexpr int kOraStartAboveMax = 4008;
+constexpr int kOraMaxBelowCurrent = 4009;
+constexpr int kOraCacheTooSmall = 4010;
+
+using Wide = __int128;
+
+// Oracle's defaults for what the options leave open, given the direction of the increment.
+void ApplyBounds(const tree::SequenceOptions& o, SequenceDefinition& d, bool keepOthers) {
+    const bool ascending = d.increment > 0;
+    if (o.minValue)
+        d.minValue = *o.minValue;
+    else if (o.noMinValue || !keepOthers)
+        d.minValue = ascending ? 1 : kNoMinValue;
+    if (o.maxValue)
+        d.maxValue = *o.maxValue;
+    else if (o.noMaxValue || !keepOthers)
+        d.maxValue = ascending ? kNoMaxValue : -1;
+    if (o.cycle)
+        d.cycle = *o.cycle;
+    if (o.order)
+        d.order = *o.order;
+    if (o.cache)
+        d.cache = *o.cache;
+}
+
+void CheckDefinition(const SequenceDefinition& d) {
+    if (d.increment == 0)
+        Raise(kOraZeroIncrement);
+    if (d.minValue >= d.maxValue)
+        Raise(kOraMinNotBelowMax);
+    const Wide span = Wide(d.maxValue) - Wide(d.minValue);
+    const Wide step = d.increment < 0 ? -Wide(d.increment) : Wide(d.increment);
+    if (step > span)
+        Raise(kOraIncrementTooLarge);
+    if (d.cache == 1)
+        Raise(kOraCacheTooSmall);
+}
+
+void AnalyzeCreate(tree::CreateSequence& create, Catalog& catalog) {
+    const std::string& name = create.sequence.object.stored;
+    SequenceDefinition existing;
+    if (catalog.FindTable(name) != nullptr || catalog.FindSequence(name, existing))
+        Raise(kOraNameUsed);
+    const tree::SequenceOptions& o = create.options;
+    SequenceDefinition& d = create.definition;
+    d.name = name;
+    d.increment = o.increment.value_or(1);
+    ApplyBounds(o, d, false);
+    CheckDefinition(d);
+    const std::int64_t start = o.startWith.value_or(d.increment > 0 ? d.minValue : d.maxValue);
+    if (start < d.minValue)
+        Raise(kOraStartBelowMin);
+    if (start > d.maxValue)
+        Raise(kOraStartAboveMax);
+    d.next = start;
+}
+
+void AnalyzeAlter(tree::AlterSequence& alter, Catalog& catalog) {
+    const tree::SequenceOptions& o = alter.options;
+    if (o.startWith)
+        Raise(kOraAlterStart);
+    if (!o.any)
+        Raise(kOraNoAlterOptions);
+    SequenceDefinition& d = alter.definition;
+    if (!catalog.FindSequence(alter.sequence.object.stored, d))
+        Raise(kOraSequenceMissing);
+    const std::int64_t oldIncrement = d.increment;
+    if (o.increment)
+        d.increment = *o.increment;
+    ApplyBounds(o, d, (d.increment > 0) == (oldIncrement > 0));
+    CheckDefinition(d);
+    // The value handed out last stays inside the new bounds; the next one follows from it
+    // with the new increment.
+    if (d.next) {
+        const Wide current = Wide(*d.next) - oldIncrement;
+        const bool ascending = oldIncrement > 0;
+        if (Wide(d.maxValue) < (ascending ? current : Wide(*d.next)))
+            Raise(kOraMaxBelowCurrent);
+        if (Wide(d.minValue) > (ascending ? Wide(*d.next) : current))
+            Raise(kOraMinAboveCurrent);
+        const Wide next = current + d.increment;
+        d.next = next > std::numeric_limits<std::int64_t>::max() || next < std::numeric_limits<std::int64_t>::min()
+                     ? std::nullopt
+                     : std::optional<std::int64_t>(static_cast<std::int64_t>(next));
+    }
+}
+
+bool IsPseudocolumn(const tree::Name& name) {
+    return !name.quoted && (name.stored == "NEXTVAL" || name.stored == "CURRVAL");
+}
+
+bool IsNextval(const tree::Call& call) {
+    return call.sqliteName == kNextvalFunction;
+}
+
+const std::string& SequenceOf(const tree::Call& call) {
+    return tree::As<tree::Literal>(*call.arguments.front()).text;
+}
+
+using Range = std::pair<std::size_t, std::size_t>;
+
+void AddRanges(const tree::ExpressionList& expressions, std::vector<Range>& out) {
+    for (const tree::ExpressionPtr& e : expressions)
+        if (e)
+            out.emplace_back(e->offset, e->end);
+}
+
+// The select list of a query that may draw: one block without DISTINCT, GROUP BY or ORDER BY.
+void AddSelectList(const tree::Query* query, std::vector<Range>& out) {
+    if (query == nullptr || !query->orderBy.empty() || query->body->kind != tree::QueryTerm::Kind::Block)
+        return;
+    const tree::QueryBlock& block = *query->body->block;
+    if (block.distinct || !block.groupBy.empty() || block.having)
+        return;
+    for (const tree::SelectItem& item : block.items)
+        if (item.expression)
+            out.emplace_back(item.expression->offset, item.expression->end);
+}
+
+// Where Oracle takes sequence pseudocolumns: the select list of the statement's query, of
+// INSERT .. SELECT, VALUES and SET (DEFAULT values are analysed on their own).
+std::vector<Range> AllowedRanges(const tree::Statement& statement) {
+    std::vector<Range> ranges;
+    switch (statement.kind) {
+    case tree::Statement::Kind::Query:
+        AddSelectList(statement.query.get(), ranges);
+        break;
+    case tree::Statement::Kind::Insert:
+        AddRanges(statement.insert->values, ranges);
+        AddSelectList(statement.insert->query.get(), ranges);
+        break;
+    case tree::Statement::Kind::Update:
+        for (const tree::Assignment& a : statement.update->assignments)
+            if (a.value && a.value->kind != tree::ExpressionKind::Subquery)
+                ranges.emplace_back(a.value->offset, a.value->end);
+        break;
+    default:
+        break;
+    }
+    return ranges;
+}
+
+bool Inside(const tree::Call& call, const std::vector<Range>& ranges) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [&](const Range& r) { return call.offset >= r.first && call.end <= r.second; });
+}
+
+} // namespace
+
+void AnalyzeSequenceDdl(tree::DdlStatement& statement, Catalog& catalog) {
+    switch (statement.kind) {
+    case tree::DdlKind::CreateSequence:
+        return AnalyzeCreate(tree::As<tree::CreateSequence>(statement), catalog);
+    case tree::DdlKind::AlterSequence:
+        return AnalyzeAlter(tree::As<tree::AlterSequence>(statement), catalog);
+    case tree::DdlKind::DropSequence: {
+        SequenceDefinition existing;
+        if (!catalog.FindSequence(tree::As<tree::DropObject>(statement).name.object.stored, existing))
+            Raise(kOraSequenceMissing);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+bool IsSequenceReference(const tree::ColumnRef& ref) {
+    return ref.parts.size() >= 2 && ref.parts.size() <= 3 && IsPseudocolumn(ref.column());
+}
+
+bool IsSequenceCall(const tree::Expression& e) {
+    if (e.kind != tree::ExpressionKind::Call)
+        return false;
+    const auto& call = tree::As<tree::Call>(e);
+    return call.sqliteName == kNextvalFunction || call.sqliteName == kCurrvalFunction;
+}
+
+void SequenceReferences::Replace(tree::ExpressionPtr& e, Catalog& catalog, bool nested) {
+    nested_ = nested_ || nested;
+    const auto& ref = tree::As<tree::ColumnRef>(*e);
+    const tree::Name& sequence = ref.parts[ref.parts.size() - 2];
+    SequenceDefinition definition;
+    if (!catalog.FindSequence(sequence.stored, definition))
+        Raise(kOraSequenceMissing);
+    auto call = std::make_unique<tree::Call>();
+    call->offset = e->offset;
+    call->end = e->end;
+    call->name = ref.column();
+    call->sqliteName = std::string(ref.column().stored == "NEXTVAL" ? kNextvalFunction : kCurrvalFunction);
+    auto argument = std::make_unique<tree::Literal>();
+    argument->literalKind = tree::Literal::Kind::String;
+    argument->text = sequence.stored;
+    argument->type = ExpressionType::Of(OracleColumnType::Kind::Varchar2);
+    call->arguments.push_back(std::move(argument));
+    call->type = ExpressionType::Of(OracleColumnType::Kind::Number);
+    calls_.push_back(call.get());
+    e = std::move(call);
+}
+
+void SequenceReferences::Finish(tree::Statement& statement) {
+    if (calls_.empty())
+        return;
+    if (nested_)
+        Raise(kOraSequenceNotAllowed);
+    const std::vector<Range> allowed = AllowedRanges(statement);
+    for (const tree::Call* call : calls_)
+        if (!Inside(*call, allowed))
+            Raise(kOraSequenceNotAllowed);
+    std::sort(calls_.begin(), calls_.end(),
+              [](const tree::Call* a, const tree::Call* b) { return a->offset < b->offset; });
+    std::vector<std::string> drawn; // sequences whose first reference draws
+    for (tree::Call* call : calls_) {
+        const std::string& sequence = SequenceOf(*call);
+        const bool drawnHere = std::any_of(calls_.begin(), calls_.end(), [&](const tree::Call* c) {
+            return IsNextval(*c) && SequenceOf(*c) == sequence;
+        });
+        if (!drawnHere)
+            continue;
+        statement.drawsSequence = true;
+        const bool first = std::find(drawn.begin(), drawn.end(), sequence) == drawn.end();
+        call->sqliteName = std::string(first ? kNextvalFunction : kCurrvalFunction);
+        if (first)
+            drawn.push_back(sequence);
+    }
+}
+
+} // namespace ociemu::sql::analysis

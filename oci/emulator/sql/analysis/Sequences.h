@@ -1,0 +1,41 @@
+// Analysis of the sequence statements (Oracle's defaults and option checks, ORA-02289 for a
+// sequence that is not there) and of the pseudocolumns s.NEXTVAL / s.CURRVAL: each becomes a
+// call of the session's sequence functions, with Oracle's rules for one statement applied
+// once the whole statement is analysed.
+#pragma once
+
+#include "../tree/Statement.h"
+#include "Catalog.h"
+
+#include <vector>
+
+namespace ociemu::sql::tree {
+struct Call;
+}
+
+namespace ociemu::sql::analysis {
+
+void AnalyzeSequenceDdl(tree::DdlStatement& statement, Catalog& catalog);
+
+// s.NEXTVAL, s.CURRVAL or schema.s.NEXTVAL written as a column reference.
+bool IsSequenceReference(const tree::ColumnRef& ref);
+// A call that Replace made: its name is NEXTVAL or CURRVAL, the pseudocolumn's own column name.
+bool IsSequenceCall(const tree::Expression& e);
+
+class SequenceReferences {
+public:
+    // Replaces e, a sequence reference, by the call that carries it out (ORA-02289 when the
+    // sequence does not exist); `nested`: the reference is inside a subquery.
+    void Replace(tree::ExpressionPtr& e, Catalog& catalog, bool nested);
+    // After the statement is analysed: a reference outside the places Oracle allows is
+    // ORA-02287; of the references to one sequence in a statement that draws from it, the
+    // first draws and the others read that value (one NEXTVAL per row, CURRVAL beside NEXTVAL
+    // gives the same value).
+    void Finish(tree::Statement& statement);
+
+private:
+    std::vector<tree::Call*> calls_;
+    bool nested_ = false; // a reference is inside a subquery
+};
+
+} // namespace ociemu::sql::analysis

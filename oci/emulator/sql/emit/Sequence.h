@@ -1,0 +1,12 @@
+// The SQLite statements of CREATE / ALTER / DROP SEQUENCE (rows of the emulator's sequence
+// table) and the Translation of the savepoint statements, which the OCI side carries out.
+#pragma once
+
+#include "../Translator.h"
+#include "../tree/Ddl.h"
+
+namespace ociemu::sql::emit {
+
+void EmitSequenceDdl(const tree::DdlStatement& statement, Translation& out);
+
+} // namespace ociemu::sql::emit
