@@ -81,19 +81,15 @@ std::vector<Statement> GeneratorStatements() {
     CSQLGenerator::Columns changed;
     changed.Append({Wide("NAME"), CT_NarrowString, 40, false});
     changed.Append({Wide("D"), CT_DateTime, 0, false});
+    CSQLGenerator::Columns docs;
+    docs.Append({Wide("ID"), CT_Integer, 0, true});
+    docs.Append({Wide("TITLE"), CT_NarrowString, 100, false});
+    docs.Append({Wide("BODY"), CT_Clob, 0, false});
     const SWCharString orders = Wide("BENCH_ORDERS");
     std::vector<Statement> statements = {
         {"generator: parameterized insert", Narrow(g->GetParameterizedInsert(columns, orders))},
         {"generator: insert returning a LOB locator",
-         Narrow(g->GetParameterizedInsert(
-             [] {
-                 CSQLGenerator::Columns docs;
-                 docs.Append({Wide("ID"), CT_Integer, 0, true});
-                 docs.Append({Wide("TITLE"), CT_NarrowString, 100, false});
-                 docs.Append({Wide("BODY"), CT_Clob, 0, false});
-                 return docs;
-             }(),
-             Wide("BENCH_DOCS")))},
+         Narrow(g->GetParameterizedInsert(docs, Wide("BENCH_DOCS")))},
         {"generator: parameterized update", Narrow(g->GetParameterizedUpdate(changed, orders, key))},
         {"generator: select with row limit",
          Narrow(g->GetSelect(Wide("ID, NAME, D, F"), orders, Wide("CUSTOMER_ID = :1"), 0, Wide("D DESC"),

@@ -111,6 +111,23 @@ std::string UniqueIndexName(sqlite3* db, const std::string& columnList) {
     return found;
 }
 
+// Queries and data changes reach SQLite with every name resolved against the dictionary; the
+// definitions (DROP, CREATE of a taken name, ALTER TABLE ADD ... NOT NULL) still leave these
+// checks to SQLite, whose message is then the only report of them.
+bool DefinitionNameError(const std::string& message, OraError& out) {
+    if (StartsWith(message, "no such table: ") || StartsWith(message, "no such view: "))
+        out = Ora(942);
+    else if (StartsWith(message, "no such index: "))
+        out = Ora(1418);
+    else if (message.find("already exists") != std::string::npos || StartsWith(message, "there is already "))
+        out = Ora(955); // "there is already a table named X" / "... an index named X"
+    else if (StartsWith(message, "Cannot add a NOT NULL column with default value NULL"))
+        out = Ora(1758);
+    else
+        return false;
+    return true;
+}
+
 OraError FromMessage(sqlite3* db, int extended, const std::string& message, const std::string& schema,
                      unsigned short statementType) {
     OraError storage;
@@ -120,6 +137,8 @@ OraError FromMessage(sqlite3* db, int extended, const std::string& message, cons
     switch (extended) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
+        if (statementType == OCI_STMT_CREATE || statementType == OCI_STMT_ALTER)
+            return Ora(1452); // CREATE UNIQUE INDEX or ADD CONSTRAINT over rows that repeat a key
         return Ora(1, {schema, UniqueIndexName(db, After(message, "UNIQUE constraint failed: "))});
     case SQLITE_CONSTRAINT_NOTNULL: {
         std::string column = After(message, "NOT NULL constraint failed: ");
@@ -149,28 +168,9 @@ OraError FromMessage(sqlite3* db, int extended, const std::string& message, cons
         break;
     }
 
-    if (StartsWith(message, "no such table: ") || StartsWith(message, "no such view: "))
-        return Ora(942);
-    if (StartsWith(message, "no such column: "))
-        return Ora(904, {QuoteQualified(sql::ShownName(After(message, "no such column: ")))});
-    if (StartsWith(message, "no such function: "))
-        return Ora(904, {QuoteQualified(sql::ShownName(After(message, "no such function: ")))});
-    if (StartsWith(message, "ambiguous column name: "))
-        return Ora(918);
-    if (StartsWith(message, "no such index: "))
-        return Ora(1418);
-    if (message.find("already exists") != std::string::npos || StartsWith(message, "there is already "))
-        return Ora(955); // "there is already a table named X" / "... an index named X"
-    if (StartsWith(message, "Cannot add a NOT NULL column with default value NULL"))
-        return Ora(1758);
-    if (StartsWith(message, "wrong number of arguments to function "))
-        return Ora(909);
-    if (message.find("do not have the same number of result columns") != std::string::npos)
-        return Ora(1789);
-    if (message == "incomplete input")
-        return Ora(921);
-    if (message.find("syntax error") != std::string::npos)
-        return Ora(933);
+    OraError named;
+    if (DefinitionNameError(message, named))
+        return named;
 
     char code[16];
     std::snprintf(code, sizeof code, "sqlite%d", extended);

@@ -207,7 +207,9 @@ int DictionaryDataLength(const OracleColumnType& type) {
     switch (type.kind) {
     case Kind::Varchar2:
     case Kind::Char:
-        return type.charSemantics ? std::min(type.length * kBytesPerChar, kMaxVarchar2Bytes) : type.length;
+        return type.charSemantics ? std::min(type.length * kBytesPerChar,
+                                             type.kind == Kind::Char ? kMaxCharBytes : kMaxVarchar2Bytes)
+                                  : type.length;
     case Kind::Number:
     case Kind::Float:
         return kNumberBytes;

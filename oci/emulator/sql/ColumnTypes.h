@@ -1,12 +1,11 @@
 // Oracle column types as the emulator stores them. CREATE TABLE writes each column's
 // Oracle type as its SQLite declared type, in one canonical spelling (written quoted, so
 // that SQLite keeps it verbatim), for instance
-//     VARCHAR2(10 BYTE)  VARCHAR2(10 CHAR)  NUMBER  NUMBER(9)  NUMBER(9,2)  NUMBER(*,0)
-//     FLOAT  FLOAT(63)  DATE  BLOB  CLOB  TIMESTAMP(6)
-// The spelling also gives SQLite the intended affinity: VARCHAR2 and CLOB are TEXT, NUMBER,
-// DATE and TIMESTAMP are NUMERIC, FLOAT is REAL and BLOB has none. Describe and the data
-// dictionary decode the same text. CHAR(n BYTE) never names a stored column: it describes
-// string literals of a select list.
+//     VARCHAR2(10 BYTE)  VARCHAR2(10 CHAR)  CHAR(1 BYTE)  CHAR(5 CHAR)  NUMBER  NUMBER(9)
+//     NUMBER(9,2)  NUMBER(*,0)  FLOAT  FLOAT(63)  DATE  BLOB  CLOB  TIMESTAMP(6)
+// The spelling also gives SQLite the intended affinity: VARCHAR2, CHAR and CLOB are TEXT,
+// NUMBER, DATE and TIMESTAMP are NUMERIC, FLOAT is REAL and BLOB has none. Describe and the
+// data dictionary decode the same text. CHAR also describes string literals of a select list.
 #pragma once
 
 #include "Translator.h"
@@ -26,8 +25,10 @@ struct OracleColumnType {
     std::optional<int> scale;     // Number(p,s), Number(*,s)
 };
 
-// Longest VARCHAR2 value in bytes, and bytes reserved per character of a CHAR-semantics column.
+// Longest VARCHAR2 and CHAR values in bytes, and bytes reserved per character of a
+// CHAR-semantics column.
 constexpr int kMaxVarchar2Bytes = 4000;
+constexpr int kMaxCharBytes = 2000;
 constexpr int kBytesPerChar = 4;
 
 std::string DeclaredTypeText(const OracleColumnType& type);

@@ -257,6 +257,10 @@ public:
                                                                                   : kOraLiteralMismatch);
     }
     int Digits() const { return static_cast<int>(pos_ - lastStart_); }
+    // A name element facing something that is no word is a mismatch of the literal, not a bad name.
+    bool AtLetter() const {
+        return pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]));
+    }
     bool Name(const char* const* names, int count, bool abbreviated, int& index) {
         for (int k = 0; k < count; ++k) {
             std::string_view full = names[k];
@@ -564,7 +568,7 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
         case Element::MonthName:
             in.SkipSeparators();
             if (!in.Name(kMonths, 12, item.element == Element::MonthAbbrev, index))
-                return Fail(error, kOraInvalidMonth);
+                return Fail(error, in.AtLetter() ? kOraInvalidMonth : kOraLiteralMismatch);
             d.month = index + 1;
             break;
         case Element::Day:
@@ -582,7 +586,7 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
         case Element::DayName:
             in.SkipSeparators();
             if (!in.Name(kDays, 7, item.element == Element::DayAbbrev, index))
-                return Fail(error, kOraInvalidDayOfWeek);
+                return Fail(error, in.AtLetter() ? kOraInvalidDayOfWeek : kOraLiteralMismatch);
             break;
         case Element::Hour12:
         case Element::Hour24:

@@ -29,6 +29,7 @@ enum FrontEndCode : int {
     kOraOrderByItem = 1785,
     kOraSetColumnCount = 1789,
     kOraSetColumnType = 1790,
+    kOraNotSelected = 1791,
     kOraExtractSource = 30076,
     kOraUsingQualifier = 25154,
     kOraWithColumnCount = 32038,

@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Text for a DATE is read in the session's default format, DD-MON-RR.
         Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, 'yesterday')", 1858,
                   "a non-numeric character was found where a numeric was expected"},
-        Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, '2021-02-29 00:00:00')", 1843, nullptr},
+        Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, '2021-02-29 00:00:00')", 1861, nullptr},
         Violation{"INSERT INTO \"Box\" (K, D) VALUES (1, 20210101)", 932, nullptr},
         Violation{"INSERT INTO \"Box\" (K, N) VALUES (1, EMPTY_BLOB())", 932, nullptr}),
     ociemu::test::NameBy<&Violation::statement>());

@@ -126,6 +126,38 @@ INSTANTIATE_TEST_SUITE_P(
                 {"A|DATE|7|0|<NULL>|<NULL>|Y", "B|TIMESTAMP(6)|11|0|<NULL>|6|Y",
                  "C|TIMESTAMP(3)|11|0|<NULL>|3|Y", "D|BLOB|4000|0|<NULL>|<NULL>|Y",
                  "E|CLOB|4000|0|<NULL>|<NULL>|Y"}},
+        DdlCase{
+            kDataTypes, // CHAR's size defaults to 1; CHARACTER VARYING is VARCHAR2
+            {},
+            "CREATE TABLE T (A CHAR(5), B CHAR(3 CHAR), C CHAR, D CHARACTER(2 BYTE), E CHARACTER VARYING(4))",
+            0,
+            kColumnsOfT,
+            {"A|CHAR|5|5|<NULL>|<NULL>|Y", "B|CHAR|12|3|<NULL>|<NULL>|Y", "C|CHAR|1|1|<NULL>|<NULL>|Y",
+             "D|CHAR|2|2|<NULL>|<NULL>|Y", "E|VARCHAR2|4|4|<NULL>|<NULL>|Y"}},
+        DdlCase{kDataTypes, // CHAR values are blank-padded to the column's length
+                {"CREATE TABLE T (K NUMBER, A CHAR(5), B CHAR(3 CHAR))",
+                 "INSERT INTO T VALUES (1, 'ab', 'é')", "INSERT INTO T VALUES (2, 'x', NULL)"},
+                "UPDATE T SET A = 'xyz' WHERE K = 2",
+                0,
+                "SELECT '[' || A || ']', LENGTH(B), B FROM T ORDER BY K",
+                {"[ab   ]|3|é  ", "[xyz  ]|<NULL>|<NULL>"}},
+        DdlCase{"SQL Language Reference: Blank-Padded and Nonpadded Comparison Semantics",
+                {"CREATE TABLE T (K NUMBER, A CHAR(5))", "INSERT INTO T VALUES (1, 'ab')",
+                 "INSERT INTO T VALUES (2, 'abc')"},
+                "SELECT 1 FROM DUAL",
+                0,
+                "SELECT (SELECT COUNT(*) FROM T WHERE A = 'ab'), (SELECT COUNT(*) FROM T WHERE A = 'ab  '), "
+                "(SELECT COUNT(*) FROM T WHERE A IN ('abc', 'zz')), (SELECT COUNT(*) FROM T WHERE A > 'ab'), "
+                "(SELECT COUNT(*) FROM T WHERE TRIM(A) = 'ab') FROM DUAL",
+                {"1|1|1|1|1"}},
+        DdlCase{"ORA-00910: specified length too long for its data type",
+                {},
+                "CREATE TABLE T (A CHAR(2001))",
+                910},
+        DdlCase{"ORA-12899: value too large for column",
+                {"CREATE TABLE T (A CHAR(2 CHAR))"},
+                "INSERT INTO T VALUES ('abc')",
+                12899},
         // "VARCHAR2(size [BYTE | CHAR]) ... You must specify size": ORA-00906 without one.
         DdlCase{kDataTypes, {}, "CREATE TABLE T (A VARCHAR2)", 906},
         DdlCase{"ORA-00910: specified length too long for its data type",
@@ -223,6 +255,37 @@ INSTANTIATE_TEST_SUITE_P(
                 {"CREATE TABLE T (A NUMBER)"},
                 "CREATE TABLE T (B NUMBER)",
                 955},
+        DdlCase{kCreateTable, // AS subquery: the query's columns with their types, and its rows
+                {"CREATE TABLE S (ID NUMBER(6), NAME VARCHAR2(25), HIRED DATE)",
+                 "INSERT INTO S VALUES (1, 'x', DATE '2001-02-03')", "INSERT INTO S VALUES (2, 'y', NULL)"},
+                "CREATE TABLE T AS SELECT ID, NAME, HIRED FROM S WHERE ID > 1",
+                0,
+                "SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM "
+                "USER_TAB_COLUMNS WHERE "
+                "TABLE_NAME = 'T' ORDER BY COLUMN_ID",
+                {"ID|NUMBER|22|6|0", "NAME|VARCHAR2|25|<NULL>|<NULL>", "HIRED|DATE|7|<NULL>|<NULL>"}},
+        DdlCase{kCreateTable,
+                {"CREATE TABLE S (ID NUMBER(6), NAME VARCHAR2(25))", "INSERT INTO S VALUES (1, 'x')"},
+                "CREATE TABLE T (N, DOUBLED) AS SELECT NAME, ID * 2 FROM S",
+                0,
+                "SELECT N, DOUBLED FROM T",
+                {"x|2"}},
+        DdlCase{"ORA-00998: must name this expression with a column alias",
+                {"CREATE TABLE S (ID NUMBER)"},
+                "CREATE TABLE T AS SELECT ID + 1 FROM S",
+                998},
+        DdlCase{"ORA-01773: may not specify column datatypes in this CREATE TABLE",
+                {"CREATE TABLE S (ID NUMBER)"},
+                "CREATE TABLE T (ID NUMBER) AS SELECT ID FROM S",
+                1773},
+        DdlCase{"ORA-01730: invalid number of column names specified",
+                {"CREATE TABLE S (ID NUMBER)"},
+                "CREATE TABLE T (A, B) AS SELECT ID FROM S",
+                1730},
+        DdlCase{"ORA-01723: zero-length columns are not allowed",
+                {},
+                "CREATE TABLE T AS SELECT NULL AS X FROM DUAL",
+                1723},
         DdlCase{"ORA-00955: name is already used by an existing object",
                 {"CREATE TABLE S (A NUMBER)", "CREATE VIEW T AS SELECT A FROM S"},
                 "CREATE TABLE T (B NUMBER)",
@@ -294,7 +357,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "INSERT INTO T VALUES (1.005, 12.5, 12345)",
                 0,
                 "SELECT A, B, C FROM T",
-                {"1.01|13|12300"}}));
+                {"1.01|13|12300"}},
+        DdlCase{"ORA-00904: invalid identifier", {}, "CREATE TABLE T (A NUMBER CHECK (B > 0))", 904},
+        DdlCase{"ORA-00904: invalid identifier", {}, "CREATE TABLE T (A NUMBER, CHECK (A > C))", 904},
+        DdlCase{"ORA-00920: invalid relational operator", {}, "CREATE TABLE T (A NUMBER CHECK (A))", 920},
+        DdlCase{"ORA-00984: column not allowed here",
+                {},
+                "CREATE TABLE T (A NUMBER, B NUMBER DEFAULT A + 1)",
+                984},
+        DdlCase{"ORA-00984: column not allowed here",
+                {"CREATE TABLE T (A NUMBER)"},
+                "ALTER TABLE T ADD B NUMBER DEFAULT A",
+                984},
+        DdlCase{"ORA-00904: invalid identifier",
+                {},
+                "CREATE TABLE T (A NUMBER DEFAULT NO_SUCH_FUNCTION(1))",
+                904},
+        DdlCase{kConstraint, // a CHECK may call functions of its row's columns
+                {"CREATE TABLE T (S VARCHAR2(10), CONSTRAINT T_UPPER CHECK (S = UPPER(S)))"},
+                "INSERT INTO T VALUES ('abc')",
+                2290,
+                "SELECT COUNT(*) FROM T",
+                {"0"}},
+        DdlCase{
+            kCreateTable, // DEFAULT takes any expression without columns, evaluated at each insert
+            {"CREATE TABLE T (A NUMBER, B VARCHAR2(8) DEFAULT UPPER('ab') || 'c', C NUMBER DEFAULT -(1 + 2), "
+             "D NUMBER DEFAULT NULL)"},
+            "INSERT INTO T (A) VALUES (1)",
+            0,
+            "SELECT B, C, D FROM T",
+            {"ABc|-3|<NULL>"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Indexes, DdlStatement,
@@ -347,11 +439,32 @@ INSTANTIATE_TEST_SUITE_P(
                 {"CREATE TABLE T (A NUMBER, B BLOB)"},
                 "CREATE UNIQUE INDEX T_AB ON T (A, B)",
                 2327},
+        DdlCase{"ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found",
+                {"CREATE TABLE T (A NUMBER, B NUMBER)", "INSERT INTO T VALUES (1, NULL)",
+                 "INSERT INTO T VALUES (1, NULL)"},
+                "CREATE UNIQUE INDEX T_AB ON T (A, B)",
+                1452,
+                kIndexesOfT,
+                {}},
+        DdlCase{kCreateIndex, // rows whose keys are all NULL are not in the index
+                {"CREATE TABLE T (A NUMBER, B NUMBER)", "INSERT INTO T VALUES (1, NULL)",
+                 "INSERT INTO T VALUES (2, NULL)"},
+                "CREATE UNIQUE INDEX T_B ON T (B)",
+                0},
         DdlCase{"ORA-00955: name is already used by an existing object",
                 {"CREATE TABLE T (A NUMBER)", "CREATE TABLE T2 (A NUMBER)"},
                 "CREATE INDEX T2 ON T (A)",
                 955},
         DdlCase{"ORA-00942: table or view does not exist", {}, "CREATE INDEX T_A ON T (A)", 942},
+        DdlCase{kCreateIndex, // an index on an expression of the columns
+                {"CREATE TABLE T (A NUMBER, B VARCHAR2(5))", "CREATE UNIQUE INDEX T_UB ON T (UPPER(B))",
+                 "INSERT INTO T VALUES (1, 'ab')"},
+                "INSERT INTO T VALUES (2, 'AB')",
+                1},
+        DdlCase{"ORA-02327: cannot create index on expression with datatype LOB",
+                {"CREATE TABLE T (A NUMBER, C CLOB)"},
+                "CREATE INDEX T_C ON T (SUBSTR(C, 1, 10))",
+                2327},
         DdlCase{
             "ORA-00904: invalid identifier", {"CREATE TABLE T (A NUMBER)"}, "CREATE INDEX T_X ON T (X)", 904},
         DdlCase{
@@ -414,6 +527,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "ALTER TABLE T DROP COLUMN X",
                 904},
         DdlCase{"ORA-00942: table or view does not exist", {}, "ALTER TABLE T ADD B NUMBER", 942},
+        DdlCase{"ORA-12983: cannot drop all columns in a table",
+                {"CREATE TABLE T (A NUMBER, B NUMBER)"},
+                "ALTER TABLE T DROP (A, B)",
+                12983,
+                "SELECT COUNT(*) FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'T'",
+                {"2"}},
         DdlCase{kDropTable,
                 {"CREATE TABLE T (A NUMBER)", "CREATE TABLE T2 (A NUMBER PRIMARY KEY)"},
                 "DROP TABLE T2 CASCADE CONSTRAINTS PURGE",
@@ -437,39 +556,57 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Views, DdlStatement,
-    testing::Values(DdlCase{kCreateView,
-                            {"CREATE TABLE T (A NUMBER, B VARCHAR2(5))", "INSERT INTO T VALUES (1, 'x')",
-                             "INSERT INTO T VALUES (2, 'y')"},
-                            "CREATE VIEW V (N, S) AS SELECT A * 10, B FROM T WHERE A > 1",
-                            0,
-                            "SELECT N, S FROM V",
-                            {"20|y"}},
-                    DdlCase{kCreateView,
-                            {"CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (1)",
-                             "CREATE VIEW V AS SELECT A FROM T"},
-                            "CREATE OR REPLACE VIEW V AS SELECT A + 1 AS A FROM T WITH READ ONLY",
-                            0,
-                            "SELECT A FROM V",
-                            {"2"}},
-                    DdlCase{"ORA-00955: name is already used by an existing object",
-                            {"CREATE TABLE T (A NUMBER)", "CREATE VIEW V AS SELECT A FROM T"},
-                            "CREATE VIEW V AS SELECT A FROM T",
-                            955},
-                    DdlCase{"ORA-00955: name is already used by an existing object",
-                            {"CREATE TABLE T (A NUMBER)"},
-                            "CREATE VIEW T AS SELECT 1 AS X FROM DUAL",
-                            955},
-                    DdlCase{kDropView,
-                            {"CREATE TABLE T (A NUMBER)", "CREATE VIEW V AS SELECT A FROM T"},
-                            "DROP VIEW V",
-                            0,
-                            kTablesT,
-                            {"T"}},
-                    DdlCase{"ORA-00942: table or view does not exist", {}, "DROP VIEW V", 942},
-                    DdlCase{"ORA-00905: missing keyword",
-                            {"CREATE TABLE T (A NUMBER)"},
-                            "CREATE VIEW V SELECT A FROM T",
-                            905}));
+    testing::Values(
+        DdlCase{kCreateView,
+                {"CREATE TABLE T (A NUMBER, B VARCHAR2(5))", "INSERT INTO T VALUES (1, 'x')",
+                 "INSERT INTO T VALUES (2, 'y')"},
+                "CREATE VIEW V (N, S) AS SELECT A * 10, B FROM T WHERE A > 1",
+                0,
+                "SELECT N, S FROM V",
+                {"20|y"}},
+        DdlCase{kCreateView,
+                {"CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (1)", "CREATE VIEW V AS SELECT A FROM T"},
+                "CREATE OR REPLACE VIEW V AS SELECT A + 1 AS A FROM T WITH READ ONLY",
+                0,
+                "SELECT A FROM V",
+                {"2"}},
+        DdlCase{"ORA-00955: name is already used by an existing object",
+                {"CREATE TABLE T (A NUMBER)", "CREATE VIEW V AS SELECT A FROM T"},
+                "CREATE VIEW V AS SELECT A FROM T",
+                955},
+        DdlCase{"ORA-00955: name is already used by an existing object",
+                {"CREATE TABLE T (A NUMBER)"},
+                "CREATE VIEW T AS SELECT 1 AS X FROM DUAL",
+                955},
+        DdlCase{kDropView,
+                {"CREATE TABLE T (A NUMBER)", "CREATE VIEW V AS SELECT A FROM T"},
+                "DROP VIEW V",
+                0,
+                kTablesT,
+                {"T"}},
+        DdlCase{"ORA-00942: table or view does not exist", {}, "DROP VIEW V", 942},
+        DdlCase{kCreateView, // without a column list the columns take the names of the query's columns
+                {"CREATE TABLE T (A NUMBER, B VARCHAR2(5))", "INSERT INTO T VALUES (1, 'x')"},
+                "CREATE VIEW V AS SELECT A * 10 AS N, t.B, A FROM T t",
+                0,
+                "SELECT N, B, A FROM V",
+                {"10|x|1"}},
+        DdlCase{"ORA-00998: must name this expression with a column alias",
+                {"CREATE TABLE T (A NUMBER)"},
+                "CREATE VIEW V AS SELECT A + 1 FROM T",
+                998},
+        DdlCase{"ORA-00957: duplicate column name",
+                {"CREATE TABLE T (A NUMBER)"},
+                "CREATE VIEW V AS SELECT A, A FROM T",
+                957},
+        DdlCase{"ORA-01730: invalid number of column names specified",
+                {"CREATE TABLE T (A NUMBER, B NUMBER)"},
+                "CREATE VIEW V (X) AS SELECT A, B FROM T",
+                1730},
+        DdlCase{"ORA-00905: missing keyword",
+                {"CREATE TABLE T (A NUMBER)"},
+                "CREATE VIEW V SELECT A FROM T",
+                905}));
 
 INSTANTIATE_TEST_SUITE_P(
     SessionAndTransactions, DdlStatement,
@@ -504,7 +641,22 @@ INSTANTIATE_TEST_SUITE_P(
         DdlCase{"SQL Language Reference: ALTER SESSION",
                 {},
                 "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD'",
-                0}));
+                0},
+        DdlCase{
+            kLockTable, {"CREATE TABLE T (A NUMBER)"}, "LOCK TABLE scott.t IN SHARE ROW EXCLUSIVE MODE", 0},
+        DdlCase{"ORA-03001: unimplemented feature", {}, "ROLLBACK TO SAVEPOINT A", 3001},
+        DdlCase{"ORA-03001: unimplemented feature", {}, "CREATE SEQUENCE S", 3001},
+        DdlCase{"ORA-00901: invalid CREATE command", {}, "CREATE BANANA X", 901},
+        DdlCase{"ORA-00950: invalid DROP option", {}, "DROP BANANA X", 950},
+        DdlCase{"ORA-00940: invalid ALTER command", {}, "ALTER BANANA X", 940},
+        DdlCase{"ORA-01935: missing user or role name", {}, "DROP USER", 1935},
+        DdlCase{"ORA-01938: IDENTIFIED BY must be specified for CREATE USER", {}, "CREATE USER BOB", 1938},
+        DdlCase{"ORA-00911: invalid character",
+                {"CREATE TABLE T (A NUMBER)"},
+                "DROP TABLE T;",
+                911,
+                "SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'T'",
+                {"1"}}));
 
 // Oracle's temporary tables: rows of a session are private; ON COMMIT DELETE ROWS (the default)
 // is refused as not implemented.
@@ -530,5 +682,43 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "CREATE GLOBAL TEMPORARY TABLE T (A NUMBER) ON COMMIT DELETE ROWS",
                 3001}));
+
+} // namespace
+
+namespace {
+
+// OCI Programmer's Guide, "Internal Data Types": a CHAR column describes as SQLT_AFC (96) with its
+// size in bytes, and is fetched blank-padded.
+using CharColumns = EmulatorTest;
+
+TEST_F(CharColumns, DescribeAsFixedLengthTextAndFetchBlankPadded) {
+    s_->Run("CREATE TABLE T (A CHAR(5), B CHAR(3 CHAR))");
+    s_->Run("INSERT INTO T VALUES ('ab', 'c')");
+    Stmt st(*s_);
+    ASSERT_EQ(OCI_SUCCESS, st.Prepare("SELECT A, B FROM T"));
+    ASSERT_EQ(OCI_SUCCESS, st.Execute(0)) << s_->LastError().text;
+    const struct { ub2 type, size, charSize; } expected[] = {{SQLT_AFC, 5, 5}, {SQLT_AFC, 12, 3}};
+    for (ub4 pos = 1; pos <= 2; ++pos) {
+        void* param = nullptr;
+        ASSERT_EQ(OCI_SUCCESS, OCIParamGet(st.get(), OCI_HTYPE_STMT, s_->err(), &param, pos));
+        ub2 type = 0, size = 0, charSize = 0;
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, OCI_DTYPE_PARAM, &size, nullptr, OCI_ATTR_DATA_SIZE, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, OCI_DTYPE_PARAM, &charSize, nullptr, OCI_ATTR_CHAR_SIZE, s_->err()));
+        EXPECT_EQ(OCI_SUCCESS, OCIDescriptorFree(param, OCI_DTYPE_PARAM));
+        EXPECT_EQ(expected[pos - 1].type, type) << pos;
+        EXPECT_EQ(expected[pos - 1].size, size) << pos;
+        EXPECT_EQ(expected[pos - 1].charSize, charSize) << pos;
+    }
+    char a[16] = {}, b[16] = {};
+    ASSERT_EQ(OCI_SUCCESS, st.Define(1, a, sizeof a, SQLT_STR));
+    ASSERT_EQ(OCI_SUCCESS, st.Define(2, b, sizeof b, SQLT_STR));
+    ASSERT_EQ(OCI_SUCCESS, st.Fetch()) << s_->LastError().text;
+    EXPECT_STREQ("ab   ", a);
+    EXPECT_STREQ("c  ", b);
+}
 
 } // namespace

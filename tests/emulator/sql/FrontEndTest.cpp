@@ -30,11 +30,14 @@ void CreateSchema(SqlTestSession& s) {
     s.Exec("INSERT INTO W VALUES (1, 2, 'a', 3, 'x')");
 }
 
-class FrontEnd : public testing::Test {
+// A session holding the schema, for plain and for table-driven tests.
+template <class Base> class WithSchema : public Base {
 protected:
     void SetUp() override { CreateSchema(session); }
     SqlTestSession session;
 };
+
+using FrontEnd = WithSchema<testing::Test>;
 
 struct RowsCase {
     // The rows are copied at once: the braces they are written in live only as long as the call.
@@ -50,15 +53,11 @@ inline void PrintTo(const RowsCase& c, std::ostream* os) {
     *os << ociemu::test::NamePiece(c.statement);
 }
 
-class Answers : public testing::TestWithParam<RowsCase> {
-protected:
-    void SetUp() override { CreateSchema(session); }
-    SqlTestSession session;
-};
+using Answers = WithSchema<testing::TestWithParam<RowsCase>>;
 
 TEST_P(Answers, AreOracles) {
     const RowsCase& c = GetParam();
-    Outcome outcome = session.Run(c.statement);
+    Outcome outcome = this->session.Run(c.statement);
     ASSERT_TRUE(outcome.ok) << c.statement << " (" << c.page << "): " << outcome.oraCode << " "
                             << outcome.message;
     EXPECT_EQ(Show(outcome.rows), Show(c.rows)) << c.statement << " (" << c.page << ")";
@@ -122,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"SELECT ENAME FROM EMP ORDER BY SAL DESC OFFSET 1 ROWS FETCH NEXT 2 ROWS ONLY",
                  {{"ALLEN"}, {"WARD"}},
                  "SELECT: row_limiting_clause"},
+        RowsCase{
+            "SELECT ENAME FROM (SELECT ENAME FROM EMP ORDER BY DEPTNO DESC FETCH FIRST 1 ROWS WITH TIES) "
+            "ORDER BY ENAME",
+            {{"ALLEN"}, {"WARD"}},
+            "SELECT: row_limiting_clause"},
+        RowsCase{"SELECT ENAME FROM EMP ORDER BY 1 FETCH FIRST 50 PERCENT ROWS ONLY",
+                 {{"ALLEN"}, {"KING"}},
+                 "SELECT: row_limiting_clause"},
         // NULLs sort as the largest values.
         RowsCase{"SELECT COMM FROM EMP ORDER BY COMM", {{"300"}, {"500"}, {nullptr}, {nullptr}}, "ORDER BY"},
         RowsCase{"SELECT COMM FROM EMP ORDER BY COMM DESC NULLS LAST",
@@ -149,15 +156,11 @@ inline void PrintTo(const ErrorCase& c, std::ostream* os) {
     *os << ociemu::test::NamePiece(c.statement);
 }
 
-class Refusals : public testing::TestWithParam<ErrorCase> {
-protected:
-    void SetUp() override { CreateSchema(session); }
-    SqlTestSession session;
-};
+using Refusals = WithSchema<testing::TestWithParam<ErrorCase>>;
 
 TEST_P(Refusals, AreOracles) {
     const ErrorCase& c = GetParam();
-    Outcome outcome = session.Run(c.statement);
+    Outcome outcome = this->session.Run(c.statement);
     EXPECT_FALSE(outcome.ok) << c.statement;
     EXPECT_EQ(outcome.oraCode, c.oraCode) << c.statement << ": " << outcome.message;
     if (c.message) {
@@ -224,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT ENAME FROM EMP WHERE EMPNO = 'x'", 1722, "invalid number"},
         ErrorCase{"SELECT 'abc' + 1 FROM DUAL", 1722, "invalid number"},
         // Text for a DATE is read in the session's default format, DD-MON-RR.
-        ErrorCase{"SELECT ENAME FROM EMP WHERE HIREDATE = '1981-11-17'", 1843, "not a valid month"},
+        ErrorCase{"SELECT ENAME FROM EMP WHERE HIREDATE = '1981-11-17'", 1861,
+                  "literal does not match format string"},
         // LOBs are never compared, sorted, grouped or made distinct.
         ErrorCase{"DELETE FROM M WHERE C = EMPTY_CLOB()", 932, "inconsistent datatypes: expected - got CLOB"},
         ErrorCase{"SELECT K FROM M WHERE B = B", 932, "inconsistent datatypes: expected - got BLOB"},

@@ -314,6 +314,47 @@ TEST(FunctionCatalog, ImplicitConversionsFollowOraclesTable) {
     }
 }
 
+// "Implicit Data Conversion": LENGTH(date) and SUBSTR(date, 4, 3) read the date's text in the
+// default format, GREATEST(date, '01-JAN-95') reads the text as a date, NVL(number, '0') as a number.
+TEST(FunctionCatalog, TellsTheConversionOfEachArgument) {
+    using functions::helpers::kDateToText;
+    using functions::helpers::kNumberToText;
+    using functions::helpers::kTextToDate;
+    using functions::helpers::kTextToNumber;
+    struct {
+        const char* call;
+        const char* name;
+        std::vector<ArgumentType> arguments;
+        std::vector<std::string_view> helpers;
+    } cases[] = {
+        {"LENGTH(date)", "LENGTH", {Of(Kind::Date)}, {kDateToText}},
+        {"SUBSTR(date, 4, 3)",
+         "SUBSTR",
+         {Of(Kind::Date), NumberLiteral("4"), NumberLiteral("3")},
+         {kDateToText, {}, {}}},
+        {"SUBSTR('abc', '2')", "SUBSTR", {CharLiteral("abc"), CharLiteral("2")}, {{}, kTextToNumber}},
+        {"GREATEST(date, '01-JAN-95')",
+         "GREATEST",
+         {Of(Kind::Date), CharLiteral("01-JAN-95")},
+         {{}, kTextToDate}},
+        {"NVL(number, '0')", "NVL", {Of(Kind::Number), CharLiteral("0")}, {{}, kTextToNumber}},
+        {"UPPER(number)", "UPPER", {Of(Kind::Number)}, {kNumberToText}},
+        {"ADD_MONTHS('30-NOV-87', '1')",
+         "ADD_MONTHS",
+         {CharLiteral("30-NOV-87"), CharLiteral("1")},
+         {kTextToDate, kTextToNumber}},
+    };
+    for (const auto& c : cases) {
+        OracleColumnType result;
+        const functions::FunctionEntry* entry = nullptr;
+        SqlError error;
+        std::vector<std::string_view> helpers;
+        ASSERT_TRUE(functions::TypeCall(c.name, c.arguments, result, entry, error, &helpers))
+            << c.call << ": " << error.message;
+        EXPECT_EQ(helpers, c.helpers) << c.call;
+    }
+}
+
 TEST(FunctionCatalog, ResultParametersTakeTheKindOfTheResult) {
     const functions::FunctionEntry* nvl = functions::FindFunction("NVL");
     ASSERT_NE(nvl, nullptr);

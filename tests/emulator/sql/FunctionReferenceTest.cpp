@@ -197,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceError{"ORA-01841", "ADD_MONTHS(DATE '9999-12-01', 1)", 1841},
                     ReferenceError{"ORA-01858", "TO_DATE('ab-JAN-21')", 1858},
                     ReferenceError{"ORA-01843", "TO_DATE('01-XYZ-21')", 1843},
+                    ReferenceError{"ORA-01861", "TO_DATE('1987-06-17')", 1861},
                     ReferenceError{"ORA-01839", "TO_DATE('30-FEB-21')", 1839},
                     ReferenceError{"ORA-01847", "TO_DATE('32-JAN-21')", 1847},
                     ReferenceError{"ORA-01861", "TO_DATE('01/JAN/21 x', 'DD/MON/RR')", 1830},
@@ -266,7 +267,7 @@ TEST(ConversionHelpers, RefuseWhatOracleRefuses) {
         int oraCode;
     } cases[] = {
         {"OCIEMU$TO_NUMBER('abc')", 1722},                                         // 'abc' + 1
-        {"OCIEMU$TO_NUMBER('1 2')", 1722}, {"OCIEMU$TO_DATE('2001-03-01')", 1843}, // not in DD-MON-RR
+        {"OCIEMU$TO_NUMBER('1 2')", 1722}, {"OCIEMU$TO_DATE('2001-03-01')", 1861}, // not in DD-MON-RR
         {"OCIEMU$TO_DATE(5)", 932},        {"OCIEMU$DATE_ADD(1, 1)", 932},
     };
     for (const auto& c : cases) {

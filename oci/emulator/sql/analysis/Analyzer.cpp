@@ -47,13 +47,6 @@ std::string ShownReference(const ColumnRef& ref) {
     return text;
 }
 
-ExpressionType Varchar2(int bytes) {
-    OracleColumnType t;
-    t.kind = Kind::Varchar2;
-    t.length = std::clamp(bytes, 1, kMaxVarchar2Bytes);
-    return ExpressionType::Of(t);
-}
-
 bool IsDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -83,6 +76,20 @@ std::optional<Pseudo::Kind> NiladicFunction(const Name& name) {
     if (name.stored == "LOCALTIMESTAMP")
         return Pseudo::Kind::LocalTimestamp;
     return std::nullopt;
+}
+
+// The conversion a function's argument needs, from the helper the catalogue names for it.
+Conversion ConversionOfHelper(std::string_view helper) {
+    namespace helpers = functions::helpers;
+    if (helper == helpers::kTextToNumber)
+        return Conversion::TextToNumber;
+    if (helper == helpers::kTextToDate)
+        return Conversion::TextToDate;
+    if (helper == helpers::kNumberToText)
+        return Conversion::NumberToText;
+    if (helper == helpers::kDateToText)
+        return Conversion::DateToText;
+    return Conversion::None;
 }
 
 functions::ArgumentType ArgumentOf(const Expression& e) {
@@ -307,6 +314,8 @@ private:
                 }
                 Value(item.expression, scope);
                 RefuseLob(item.expression->type);
+                if (b.distinct && !IsSelected(*item.expression, b))
+                    Raise(kOraNotSelected);
             }
             aggregates = aggregates || scope.sawAggregate;
             scope.aliases = nullptr;
@@ -316,6 +325,40 @@ private:
             CheckGrouping(b, orderBy);
         blockScopes_.push_back(std::make_unique<Scope>(std::move(scope)));
         lastBlockScope_ = blockScopes_.back().get();
+    }
+
+    // After DISTINCT, ORDER BY names only what the select list holds: an alias, one of its
+    // expressions, or an expression of those.
+    static bool IsSelected(const Expression& e, const QueryBlock& b) {
+        for (const SelectItem& item : b.items)
+            if (item.kind == SelectItem::Kind::Expression && SameExpression(e, *item.expression))
+                return true;
+        for (const ExpressionPtr& column : b.expanded)
+            if (SameExpression(e, *column))
+                return true;
+        if (e.kind == ExpressionKind::ColumnRef)
+            return As<ColumnRef>(e).depth > 0 || IsSelectAlias(As<ColumnRef>(e));
+        ExpressionList none;
+        return e.kind != ExpressionKind::ColumnRef && IsGrouped(e, none) && !ContainsColumn(e, b);
+    }
+
+    // Whether a column of the block's own tables appears in e outside the select list's expressions.
+    static bool ContainsColumn(const Expression& e, const QueryBlock& b) {
+        switch (e.kind) {
+        case ExpressionKind::ColumnRef:
+            return !IsSelected(e, b);
+        case ExpressionKind::Unary:
+            return ContainsColumn(*As<Unary>(e).operand, b);
+        case ExpressionKind::Binary:
+            return ContainsColumn(*As<Binary>(e).left, b) || ContainsColumn(*As<Binary>(e).right, b);
+        case ExpressionKind::Call:
+            for (const ExpressionPtr& a : As<Call>(e).arguments)
+                if (ContainsColumn(*a, b))
+                    return true;
+            return false;
+        default:
+            return false;
+        }
     }
 
     // In a grouped block every column outside an aggregate stands inside a GROUP BY expression.
@@ -637,7 +680,7 @@ private:
             ResultColumn dummy;
             dummy.name = "DUMMY";
             dummy.sqliteName = "DUMMY";
-            dummy.type = Varchar2(1);
+            dummy.type = Varchar2Type(1);
             source.columns.push_back(std::move(dummy));
         } else if (const Cte* cte = item.table.schema.empty() ? FindCte(name) : nullptr) {
             item.sqliteTable = Quoted(name);
@@ -843,7 +886,7 @@ private:
                 Value(t.characters, scope);
                 t.characters->conversion = ConcatOperand(t.characters->type);
             }
-            t.type = t.operand->type.is(Kind::Clob) ? t.operand->type : Varchar2(kMaxVarchar2Bytes);
+            t.type = t.operand->type.is(Kind::Clob) ? t.operand->type : Varchar2Type(kMaxVarchar2Bytes);
             return;
         }
         case ExpressionKind::Subquery: {
@@ -1064,7 +1107,7 @@ private:
             return;
         }
         case Pseudo::Kind::User:
-            p.type = Varchar2(128);
+            p.type = Varchar2Type(128);
             return;
         }
     }
@@ -1242,8 +1285,16 @@ private:
         for (const ExpressionPtr& argument : call.arguments)
             arguments.push_back(ArgumentOf(*argument));
         const functions::FunctionEntry* entry = nullptr;
-        call.type = TypeOfCall(name, arguments, &entry);
-        ConvertArguments(call, arguments, *entry);
+        OracleColumnType result;
+        SqlError error;
+        std::vector<std::string_view> helpers;
+        if (!functions::TypeCall(name, arguments, result, entry, error, &helpers))
+            throw FrontEndError(error);
+        const std::size_t first = call.star ? 1 : 0;
+        for (std::size_t k = 0; k < call.arguments.size(); ++k)
+            if (call.arguments[k]->conversion == Conversion::None)
+                call.arguments[k]->conversion = ConversionOfHelper(helpers[k + first]);
+        call.type = ExpressionType::Of(result);
         call.sqliteName = std::string(entry->sqliteName);
         call.aggregate = entry->aggregate;
         call.withoutParentheses = entry->withoutParentheses;
@@ -1269,37 +1320,6 @@ private:
         if (found)
             *found = entry;
         return ExpressionType::Of(result);
-    }
-
-    // Oracle converts each argument to the kind the function takes (text to NUMBER or DATE, NUMBER
-    // and DATE to text), with ORA-00932 where it converts nothing.
-    static void ConvertArguments(Call& call, const std::vector<functions::ArgumentType>& types,
-                                 const functions::FunctionEntry& entry) {
-        const std::size_t first = call.star ? 1 : 0;
-        for (std::size_t i = 0; i < call.arguments.size(); ++i) {
-            Expression& argument = *call.arguments[i];
-            if (!argument.type.known() || argument.conversion != Conversion::None)
-                continue;
-            std::string_view helper;
-            SqlError error;
-            const functions::Parameter to = functions::ParameterAt(entry, i, call.type.value);
-            if (!functions::ImplicitConversion(types[first + i], to, helper, error))
-                throw FrontEndError(error);
-            argument.conversion = ConversionOf(helper);
-        }
-    }
-
-    static Conversion ConversionOf(std::string_view helper) {
-        namespace helpers = functions::helpers;
-        if (helper == helpers::kTextToNumber)
-            return Conversion::TextToNumber;
-        if (helper == helpers::kTextToDate)
-            return Conversion::TextToDate;
-        if (helper == helpers::kDateToText)
-            return Conversion::DateToText;
-        if (helper == helpers::kNumberToText)
-            return Conversion::NumberToText;
-        return Conversion::None;
     }
 
     // NVL, NVL2 and NULLIF have a fixed count (ORA-00909 otherwise); DECODE and COALESCE a range.
@@ -1332,7 +1352,8 @@ private:
             if (args.size() % 2 == 0 && result.cls == ExpressionType::Class::Null)
                 result = args.back()->type;
             if (result.cls == ExpressionType::Class::Null || result.is(Kind::Char))
-                result = result.cls == ExpressionType::Class::Null ? result : Varchar2(result.value.length);
+                result =
+                    result.cls == ExpressionType::Class::Null ? result : Varchar2Type(result.value.length);
             for (std::size_t i = 2; i < args.size(); i += 2)
                 args[i]->conversion = ToColumnType(result, args[i]->type);
             if (args.size() % 2 == 0)
@@ -1349,7 +1370,7 @@ private:
             if (result.cls == ExpressionType::Class::Null)
                 result = args[first + 1]->type;
             if (result.is(Kind::Char))
-                result = Varchar2(result.value.length);
+                result = Varchar2Type(result.value.length);
             if (result.IsNumeric())
                 result = ExpressionType::Of(Kind::Number); // the highest numeric precedence: NUMBER
             args[first + 1]->conversion = ToColumnType(result, args[first + 1]->type);
@@ -1379,14 +1400,14 @@ private:
             const ExpressionType& t = args[0]->type;
             if (t.IsDatetime() && !t.is(Kind::Timestamp)) {
                 args[0]->conversion = Conversion::DateToText;
-                call.type = Varchar2(9);
+                call.type = Varchar2Type(9);
             } else if (t.IsNumeric()) {
                 args[0]->conversion = Conversion::NumberToText;
-                call.type = Varchar2(40);
+                call.type = Varchar2Type(40);
             } else if (t.is(Kind::Timestamp) || t.is(Kind::Blob)) {
                 return false;
             } else {
-                call.type = t.is(Kind::Char) ? Varchar2(t.value.length) : t;
+                call.type = t.is(Kind::Char) ? Varchar2Type(t.value.length) : t;
             }
             return true;
         }

@@ -69,28 +69,110 @@ void ResolveTableKeys(tree::TableElements& elements) {
     }
 }
 
-// The table being defined as the analysis of its CHECK constraints sees it.
-CatalogTable DefinedTable(const tree::CreateTable& create) {
-    CatalogTable table;
-    table.name = create.table.object.stored;
-    table.sqliteName = SqliteName(table.name);
-    for (const tree::ColumnDefinition& definition : create.elements.columns) {
+bool NamesColumnOf(tree::ExpressionPtr& value, const CatalogTable& table, Catalog& catalog) {
+    try {
+        AnalyzeTableExpression(value, table, catalog, false);
+        return true;
+    } catch (const FrontEndError&) {
+        return false;
+    }
+}
+
+// A DEFAULT names no column: ORA-00984 where it names one of the table's.
+void AnalyzeDefaults(tree::TableElements& elements, const CatalogTable& table, Catalog& catalog) {
+    for (tree::ColumnDefinition& column : elements.columns) {
+        if (!column.defaultValue)
+            continue;
+        try {
+            AnalyzeExpression(column.defaultValue, catalog);
+        } catch (const FrontEndError& e) {
+            if (e.error().oraCode != kOraInvalidIdentifier ||
+                !NamesColumnOf(column.defaultValue, table, catalog))
+                throw;
+            Raise(984, "column not allowed here");
+        }
+    }
+}
+
+void AddColumns(CatalogTable& table, const tree::TableElements& elements) {
+    for (const tree::ColumnDefinition& definition : elements.columns) {
         CatalogColumn column;
         column.name = definition.name.stored;
         column.type = ExpressionType::Of(definition.type);
         column.notNull = definition.notNull;
         table.columns.push_back(std::move(column));
     }
+}
+
+// The table being defined as the analysis of its DEFAULTs and CHECK constraints sees it.
+CatalogTable DefinedTable(const tree::CreateTable& create) {
+    CatalogTable table;
+    table.name = create.table.object.stored;
+    table.sqliteName = SqliteName(table.name);
+    AddColumns(table, create.elements);
     return table;
 }
 
-void AnalyzeDefaults(tree::TableElements& elements, Catalog& catalog) {
-    for (tree::ColumnDefinition& column : elements.columns)
-        if (column.defaultValue)
-            AnalyzeExpression(column.defaultValue, catalog);
+// The block whose select list names a query's columns: the first of its set operations.
+const tree::QueryBlock& NamingBlock(const tree::Query& query) {
+    const tree::QueryTerm* term = query.body.get();
+    while (term->kind != tree::QueryTerm::Kind::Block)
+        term = term->kind == tree::QueryTerm::Kind::Nested ? term->nested->body.get() : term->left.get();
+    return *term->block;
+}
+
+// Without a list of names, the columns of a view or of CREATE TABLE .. AS take the names of the
+// query's columns: an expression needs an alias, and no name may come twice.
+void CheckQueryColumnNames(const tree::Query& query) {
+    for (const tree::SelectItem& item : NamingBlock(query).items)
+        if (item.kind == tree::SelectItem::Kind::Expression && !item.alias &&
+            item.expression->kind != tree::ExpressionKind::ColumnRef)
+            Raise(998, "must name this expression with a column alias");
+    for (auto c = query.columns.begin(); c != query.columns.end(); ++c)
+        for (auto earlier = query.columns.begin(); earlier != c; ++earlier)
+            if (earlier->name == c->name)
+                Raise(kOraDuplicateColumn);
+}
+
+// The names of a query's columns, or the list written for them (ORA-01730 for another count).
+void CheckNamesForQuery(const std::vector<tree::Name>& names, const tree::Query& query) {
+    if (names.empty())
+        CheckQueryColumnNames(query);
+    else if (names.size() != query.columns.size())
+        Raise(1730, "invalid number of column names specified");
+}
+
+// The column a query's column makes in CREATE TABLE .. AS: its type.
+tree::ColumnDefinition ColumnFromQuery(const tree::ResultColumn& result) {
+    tree::ColumnDefinition column;
+    column.name.stored = result.name;
+    if (result.type.cls == ExpressionType::Class::Null)
+        Raise(kOraZeroLength); // a column of no type
+    if (result.type.known()) {
+        column.type = result.type.value;
+    } else {
+        column.type.kind = Kind::Varchar2; // a bind or a value whose type analysis cannot tell
+        column.type.length = kMaxVarchar2Bytes;
+    }
+    if ((column.type.kind == Kind::Varchar2 || column.type.kind == Kind::Char) && column.type.length <= 0)
+        column.type.length = kMaxVarchar2Bytes;
+    return column;
+}
+
+void DefineColumnsFromQuery(tree::CreateTable& create, Catalog& catalog) {
+    AnalyzeQuery(*create.asQuery, catalog);
+    CheckNamesForQuery(create.asColumns, *create.asQuery);
+    const std::vector<tree::ResultColumn>& results = create.asQuery->columns;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        create.elements.columns.push_back(ColumnFromQuery(results[i]));
+        if (!create.asColumns.empty())
+            create.elements.columns.back().name = create.asColumns[i];
+    }
 }
 
 void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
+    if (create.asQuery)
+        DefineColumnsFromQuery(create, catalog);
     tree::TableElements& elements = create.elements;
     if (elements.columns.empty())
         Raise(kOraInvalidIdentifier, ": invalid identifier");
@@ -102,8 +184,8 @@ void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
         if (!column || !IsLob(column->type))
             RaiseInvalidIdentifier(name.stored);
     }
-    AnalyzeDefaults(elements, catalog);
     const CatalogTable table = DefinedTable(create);
+    AnalyzeDefaults(elements, table, catalog);
     for (tree::ColumnDefinition& column : elements.columns)
         for (tree::CheckConstraint& check : column.checks)
             AnalyzeTableExpression(check.condition, table, catalog, true);
@@ -139,7 +221,9 @@ void AnalyzeAlterTableAdd(tree::AlterTableAdd& add, Catalog& catalog) {
         for (const tree::Name& name : key.columns)
             if (!table.Find(name.stored) && !FindColumn(add.elements, name))
                 RaiseInvalidIdentifier(name.stored);
-    AnalyzeDefaults(add.elements, catalog);
+    CatalogTable altered = table;
+    AddColumns(altered, add.elements);
+    AnalyzeDefaults(add.elements, altered, catalog);
 }
 
 void AnalyzeAlterTableDrop(const tree::AlterTableDrop& drop, Catalog& catalog) {
@@ -165,8 +249,7 @@ void AnalyzeCreateIndex(tree::CreateIndex& create, Catalog& catalog) {
 
 void AnalyzeCreateView(tree::CreateView& create, Catalog& catalog) {
     AnalyzeQuery(*create.query, catalog);
-    if (!create.columns.empty() && create.columns.size() != create.query->columns.size())
-        Raise(1730, "invalid number of column names specified");
+    CheckNamesForQuery(create.columns, *create.query);
 }
 
 } // namespace

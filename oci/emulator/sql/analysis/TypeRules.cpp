@@ -49,18 +49,18 @@ int TextLength(const ExpressionType& t) {
     }
 }
 
-ExpressionType Varchar2(int bytes) {
-    OracleColumnType t;
-    t.kind = Kind::Varchar2;
-    t.length = std::clamp(bytes, 1, kMaxVarchar2Bytes);
-    return ExpressionType::Of(t);
-}
-
 [[noreturn]] void Inconsistent(const std::string& expected, const ExpressionType& got) {
     RaiseInconsistentTypes(expected, TypeNameInError(got));
 }
 
 } // namespace
+
+ExpressionType Varchar2Type(int bytes) {
+    OracleColumnType t;
+    t.kind = Kind::Varchar2;
+    t.length = std::clamp(bytes, 1, kMaxVarchar2Bytes);
+    return ExpressionType::Of(t);
+}
 
 std::string TypeNameInError(const ExpressionType& type) {
     switch (FamilyOf(type)) {
@@ -169,7 +169,7 @@ void CommonResultType::Add(const ExpressionType& result) {
     if (next != current && !textLike)
         Inconsistent(TypeNameInError(type_), result);
     if (current == Family::Text && next == Family::Text)
-        type_ = Varchar2(std::max(TextLength(type_), TextLength(result)));
+        type_ = Varchar2Type(std::max(TextLength(type_), TextLength(result)));
     else if (next == Family::Clob)
         type_ = result;
     else if (current == Family::Number &&

@@ -9,6 +9,9 @@
 
 namespace ociemu::sql::analysis {
 
+// VARCHAR2 of that many bytes (1 to 4000).
+ExpressionType Varchar2Type(int bytes);
+
 // The name ORA-00932 gives a type: NUMBER, CHAR (any text), DATE, TIMESTAMP, CLOB, BLOB.
 std::string TypeNameInError(const ExpressionType& type);
 

@@ -8,6 +8,8 @@
 #include "Emitter.h"
 #include "Sequence.h"
 
+#include "../tree/Query.h"
+
 namespace ociemu::sql::emit {
 namespace {
 
@@ -84,10 +86,17 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
     out.sqlite.push_back(std::move(sql));
     EmitNamedKeys(namedKeys, table, out);
     for (const ColumnSql& column : columns)
-        for (std::string& trigger : RoundingTriggers(column, table))
+        for (std::string& trigger : ValueTriggers(column, table))
             out.sqlite.push_back(std::move(trigger));
     if (create.temporary)
         out.sqlite.push_back(RegisterTemporaryObjects(table));
+    if (create.asQuery) {
+        std::vector<std::string> names;
+        for (const ColumnSql& column : columns)
+            names.push_back(column.name);
+        out.sqlite.push_back("INSERT INTO " + QuoteIdentifier(table) + " (" + QuotedNames(names) + ") " +
+                             EmitQuery(*create.asQuery));
+    }
 }
 
 void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
@@ -95,18 +104,20 @@ void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
     const std::string table = SqliteNameOf(create.table.object);
     std::vector<std::string> columns; // the plain columns
     bool allPlain = true;
+    std::vector<std::string> keys; // each item's SQLite text
     std::string items;
     for (const tree::IndexItem& item : create.items) {
         const bool plain = !item.column.empty();
         allPlain = allPlain && plain && !item.descending;
         if (plain)
             columns.push_back(SqliteNameOf(item.column));
-        items += (items.empty() ? "" : ", ") +
-                 (plain ? QuoteIdentifier(SqliteNameOf(item.column))
-                        : "(" + EmitExpression(*item.expression) + ")") +
-                 (item.descending ? " DESC" : "");
+        keys.push_back(plain ? QuoteIdentifier(SqliteNameOf(item.column))
+                             : "(" + EmitExpression(*item.expression) + ")");
+        items += (items.empty() ? "" : ", ") + keys.back() + (item.descending ? " DESC" : "");
     }
     out.sqlite.push_back(RaiseIfTemporaryName(index));
+    if (create.unique)
+        out.sqlite.push_back(RaiseIfDuplicateKeys(table, keys));
     if (allPlain)
         out.sqlite.push_back(RaiseIfColumnListIndexed(table, columns));
     out.sqlite.push_back(std::string(create.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
@@ -116,9 +127,11 @@ void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
 
 void EmitCreateView(const tree::CreateView& create, Translation& out) {
     const std::string view = SqliteNameOf(create.view.object);
-    std::string columns;
-    if (!create.columns.empty())
-        columns = " (" + QuotedNames(SqliteNames(create.columns)) + ")";
+    std::vector<std::string> names = SqliteNames(create.columns);
+    if (names.empty())
+        for (const tree::ResultColumn& column : create.query->columns)
+            names.push_back(SqliteName(column.name));
+    const std::string columns = " (" + QuotedNames(names) + ")";
     out.sqlite.push_back(RaiseIfTemporaryName(view));
     if (create.orReplace)
         out.sqlite.push_back("DROP VIEW IF EXISTS " + QuoteIdentifier(view));
@@ -133,7 +146,7 @@ void EmitAlterTableAdd(const tree::AlterTableAdd& add, Translation& out) {
         const ColumnSql column = ColumnOf(definition, namedKeys);
         out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table) + " ADD COLUMN " +
                              ColumnDefinitionSql(column, table));
-        for (std::string& trigger : RoundingTriggers(column, table))
+        for (std::string& trigger : ValueTriggers(column, table))
             out.sqlite.push_back(std::move(trigger));
         EmitNamedKeys(namedKeys, table, out);
     }
@@ -148,7 +161,7 @@ void EmitAlterTableDrop(const tree::AlterTableDrop& drop, Translation& out) {
     const std::string table = SqliteNameOf(drop.table.object);
     for (const tree::Name& name : drop.columns) {
         const std::string column = SqliteNameOf(name);
-        for (std::string& statement : DropRoundingTriggers(table, column))
+        for (std::string& statement : DropValueTriggers(table, column))
             out.sqlite.push_back(std::move(statement));
         out.sqlite.push_back("ALTER TABLE " + QuoteIdentifier(table) + " DROP COLUMN " +
                              QuoteIdentifier(column));

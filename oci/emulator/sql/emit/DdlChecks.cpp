@@ -15,6 +15,7 @@ const std::string& Bookkeeping() {
 }
 
 constexpr int kOraColumnListIndexed = 1408;
+constexpr int kOraDuplicateKeys = 1452;
 
 // SELECT that raises Oracle's error `code` for the first row of `from` (a FROM clause with its
 // WHERE).
@@ -25,11 +26,13 @@ std::string RaiseFor(int code, const std::string& from) {
 } // namespace
 
 std::string RaiseIfTemporaryName(const std::string& name) {
-    return RaiseFor(kOraNameUsed, Bookkeeping() + " WHERE \"NAME\" = " + QuoteLiteral(name) + " COLLATE NOCASE");
+    return RaiseFor(kOraNameUsed,
+                    Bookkeeping() + " WHERE \"NAME\" = " + QuoteLiteral(name) + " COLLATE NOCASE");
 }
 
 std::string RaiseIfPermanentName(const std::string& name) {
-    return RaiseFor(kOraNameUsed, "main.sqlite_master WHERE name = " + QuoteLiteral(name) + " COLLATE NOCASE");
+    return RaiseFor(kOraNameUsed,
+                    "main.sqlite_master WHERE name = " + QuoteLiteral(name) + " COLLATE NOCASE");
 }
 
 // Copies the definitions of a temporary table's new objects from this session's TEMP schema
@@ -56,6 +59,16 @@ std::string ForgetTemporaryTable(const std::string& table) {
 std::string ForgetTemporaryIndex(const std::string& index) {
     return "DELETE FROM " + Bookkeeping() + " WHERE \"NAME\" = " + QuoteLiteral(index) +
            " AND \"NAME\" <> \"TABLE_NAME\"";
+}
+
+std::string RaiseIfDuplicateKeys(const std::string& table, const std::vector<std::string>& keys) {
+    std::string list, allNull;
+    for (const std::string& key : keys) {
+        list += (list.empty() ? "" : ", ") + key;
+        allNull += (allNull.empty() ? "" : " AND ") + key + " IS NULL";
+    }
+    return RaiseFor(kOraDuplicateKeys, "(SELECT 1 FROM " + QuoteIdentifier(table) + " WHERE NOT (" + allNull +
+                                           ") GROUP BY " + list + " HAVING COUNT(*) > 1 LIMIT 1)");
 }
 
 std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns) {

@@ -31,14 +31,32 @@ std::string TypeCheck(const ColumnSql& c, const std::string& table) {
     }
 }
 
-// Oracle rounds a value to its NUMBER column's scale on the way in; SQLite keeps what it is
-// given, so a trigger after each insert and each update of the column rounds the stored value
-// (its type check has already checked the precision of the rounded value). Only rows whose
-// value is not already rounded are written again.
-const char* const kRoundingEvents[] = {"I", "U"};
+// SQLite keeps what it is given where Oracle adjusts a value on its way in: a NUMBER(p[,s])
+// value is rounded to its scale, a CHAR value padded with blanks to its length. A trigger after
+// each insert and each update of the column writes the adjusted value (the type check has already
+// checked the adjusted value's size); only rows whose value changes are written again.
+const char* const kValueEvents[] = {"I", "U"};
+const char* const kAdjustments[] = {"ROUND", "PAD"};
 
-std::string RoundingTriggerName(const std::string& table, const std::string& column, const char* event) {
-    return std::string(kBookkeepingPrefix) + "ROUND$" + table + "$" + column + "$" + event;
+std::string ValueTriggerName(const std::string& table, const std::string& column, const char* adjustment,
+                             const char* event) {
+    return std::string(kBookkeepingPrefix) + adjustment + "$" + table + "$" + column + "$" + event;
+}
+
+// The adjusted value of NEW.column and the adjustment's name; empty for a column kept as given.
+std::string AdjustedValue(const ColumnSql& c, const char*& adjustment) {
+    const std::string value = "NEW." + QuoteIdentifier(c.name);
+    if (c.type.kind == Kind::Number && (c.type.precision || c.type.scale)) {
+        adjustment = kAdjustments[0];
+        return "OCIEMU$ROUND_TO_SCALE(" + value + ", " + std::to_string(c.type.scale.value_or(0)) + ")";
+    }
+    if (c.type.kind == Kind::Char) {
+        adjustment = kAdjustments[1];
+        // printf's width counts bytes, with '!' characters
+        return std::string("printf('%") + (c.type.charSemantics ? "!" : "") + "-*s', " +
+               std::to_string(c.type.length) + ", " + value + ")";
+    }
+    return std::string();
 }
 
 } // namespace
@@ -72,28 +90,31 @@ std::string ColumnDefinitionSql(const ColumnSql& c, const std::string& table) {
     return sql;
 }
 
-std::vector<std::string> RoundingTriggers(const ColumnSql& c, const std::string& table) {
-    if (c.type.kind != Kind::Number || (!c.type.precision && !c.type.scale))
+std::vector<std::string> ValueTriggers(const ColumnSql& c, const std::string& table) {
+    const char* adjustment = nullptr;
+    const std::string adjusted = AdjustedValue(c, adjustment);
+    if (adjusted.empty())
         return {};
     const std::string column = QuoteIdentifier(c.name);
-    const std::string rounded =
-        "OCIEMU$ROUND_TO_SCALE(NEW." + column + ", " + std::to_string(c.type.scale.value_or(0)) + ")";
     std::vector<std::string> triggers;
-    for (const char* event : kRoundingEvents)
-        triggers.push_back("CREATE TRIGGER " + QuoteIdentifier(RoundingTriggerName(table, c.name, event)) +
+    for (const char* event : kValueEvents)
+        triggers.push_back("CREATE TRIGGER " +
+                           QuoteIdentifier(ValueTriggerName(table, c.name, adjustment, event)) +
                            (event[0] == 'I' ? " AFTER INSERT ON " : " AFTER UPDATE OF " + column + " ON ") +
-                           QuoteIdentifier(table) + " WHEN NEW." + column + " IS NOT " + rounded +
-                           " BEGIN UPDATE " + QuoteIdentifier(table) + " SET " + column + " = " + rounded +
-                           " WHERE rowid = NEW.rowid; END");
+                           QuoteIdentifier(table) + " WHEN NEW." + column + " IS NOT NULL AND NEW." + column +
+                           " IS NOT " + adjusted + " BEGIN UPDATE " + QuoteIdentifier(table) + " SET " +
+                           column + " = " + adjusted + " WHERE rowid = NEW.rowid; END");
     return triggers;
 }
 
-std::vector<std::string> DropRoundingTriggers(const std::string& table, const std::string& column) {
+std::vector<std::string> DropValueTriggers(const std::string& table, const std::string& column) {
     std::vector<std::string> statements;
-    for (const char* event : kRoundingEvents) {
-        const std::string name = RoundingTriggerName(table, column, event);
-        statements.push_back("DROP TRIGGER IF EXISTS " + QuoteIdentifier(name));
-        statements.push_back(ForgetTemporaryIndex(name));
+    for (const char* adjustment : kAdjustments) {
+        for (const char* event : kValueEvents) {
+            const std::string name = ValueTriggerName(table, column, adjustment, event);
+            statements.push_back("DROP TRIGGER IF EXISTS " + QuoteIdentifier(name));
+            statements.push_back(ForgetTemporaryIndex(name));
+        }
     }
     return statements;
 }

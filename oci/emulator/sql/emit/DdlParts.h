@@ -1,7 +1,8 @@
 // What the emission of the definition statements shares: a column's SQLite definition with the
-// constraints that give it Oracle's type (length, number and date checks, rounding to a NUMBER's
-// scale), the bookkeeping of global temporary tables, and the statements that raise Oracle's
-// error when the database's state forbids a definition (a name in use, a column list indexed).
+// constraints and triggers that give it Oracle's type (length, number and date checks, rounding
+// to a NUMBER's scale, blank padding of a CHAR), the bookkeeping of global temporary tables, and
+// the statements that raise Oracle's error when the database's state forbids a definition (a
+// name in use, a column list indexed).
 #pragma once
 
 #include "../tree/Ddl.h"
@@ -29,10 +30,11 @@ struct ColumnSql {
 };
 std::string ColumnDefinitionSql(const ColumnSql& column, const std::string& table);
 
-// The triggers that round a NUMBER(p[,s]) column's values to its scale, and the statements that
-// remove them (SQLite refuses to drop a column a trigger names).
-std::vector<std::string> RoundingTriggers(const ColumnSql& column, const std::string& table);
-std::vector<std::string> DropRoundingTriggers(const std::string& table, const std::string& column);
+// The triggers that give a column's values Oracle's form (NUMBER(p[,s]) rounded to the scale,
+// CHAR padded with blanks), and the statements that remove them (SQLite refuses to drop a
+// column a trigger names).
+std::vector<std::string> ValueTriggers(const ColumnSql& column, const std::string& table);
+std::vector<std::string> DropValueTriggers(const std::string& table, const std::string& column);
 
 // "CREATE UNIQUE INDEX" of a named key.
 std::string UniqueIndexSql(const std::string& index, const std::string& table,
@@ -46,6 +48,8 @@ std::string RefreshTemporaryDefinition(const std::string& table);
 std::string ForgetTemporaryTable(const std::string& table);
 std::string ForgetTemporaryIndex(const std::string& index);
 
+// ORA-01452 when rows of the table have the same values of these keys (SQLite text), not all NULL.
+std::string RaiseIfDuplicateKeys(const std::string& table, const std::vector<std::string>& keys);
 // ORA-01408 when an index of the table has exactly these columns in this order.
 std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns);
 

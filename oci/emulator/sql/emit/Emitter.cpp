@@ -8,6 +8,7 @@
 
 #include "oci.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -152,7 +153,16 @@ public:
             std::string values = in.query ? Query(*in.query) : List(in.values);
             if (!in.query && in.operand->kind == ExpressionKind::List)
                 values = "VALUES " + values; // (a, b) IN ((1, 2), (3, 4))
-            return "(" + Expr(*in.operand) + (in.negated ? " NOT IN (" : " IN (") + values + "))";
+            std::string operand = Expr(*in.operand);
+            if (!in.query && std::all_of(in.values.begin(), in.values.end(), [&](const ExpressionPtr& v) {
+                    return IsBlankPadded(*in.operand, *v);
+                })) {
+                operand = "rtrim(" + operand + ", ' ')";
+                values.clear();
+                for (const ExpressionPtr& v : in.values)
+                    values += (values.empty() ? "rtrim(" : ", rtrim(") + Expr(*v) + ", ' ')";
+            }
+            return "(" + operand + (in.negated ? " NOT IN (" : " IN (") + values + "))";
         }
         case ExpressionKind::Between: {
             const auto& b = As<Between>(e);
@@ -427,12 +437,12 @@ public:
             }
             text += " ";
         }
-        std::string limit, offset;
-        RowLimit(q, limit, offset);
         if (q.body->kind == QueryTerm::Kind::Block) {
             bool limited = false;
             return text + Block(*q.body->block, &q, top, limited);
         }
+        std::string limit, offset;
+        RowLimit(q, limit, offset);
         if (q.body->kind == QueryTerm::Kind::Nested && q.orderBy.empty() && !q.limit)
             return text + Query(*q.body->nested);
         if (q.body->kind == QueryTerm::Kind::Nested)
@@ -449,10 +459,12 @@ public:
             return;
         if (q.limit->percent || q.limit->withTies)
             Raise(kOraUnimplemented);
+        // Oracle drops the fraction of a count (SQLite refuses one); a NULL count is no rows.
+        auto count = [&](const Expression& e) { return "ifnull(CAST(" + Expr(e) + " AS INTEGER), 0)"; };
         if (q.limit->offset)
-            offset = Expr(*q.limit->offset);
+            offset = count(*q.limit->offset);
         if (q.limit->fetch)
-            limit = q.limit->count ? Expr(*q.limit->count) : std::string("1");
+            limit = q.limit->count ? count(*q.limit->count) : std::string("1");
     }
 
     static std::string LimitText(const std::string& limit, const std::string& offset) {
@@ -727,6 +739,10 @@ public:
         if (b.having)
             text += " HAVING " + Expr(*b.having);
         rownum_ = saved;
+        if (owner && owner->limit && (owner->limit->percent || owner->limit->withTies)) {
+            limited = true;
+            return RankedLimit(b, *owner, text);
+        }
         std::string limit, offset;
         if (owner) {
             if (!owner->orderBy.empty())
@@ -737,6 +753,68 @@ public:
             limit = rownumLimit;
         limited = !limit.empty() || !offset.empty();
         return text + LimitText(limit, offset);
+    }
+
+    // ORDER BY inside a window sees no select-list positions or aliases: they become the
+    // expressions they name.
+    std::string WindowOrder(const std::vector<OrderItem>& items, const QueryBlock& b) {
+        std::vector<const Expression*> selected;
+        std::size_t expanded = 0;
+        for (const SelectItem& item : b.items) {
+            if (item.kind == SelectItem::Kind::Expression) {
+                selected.push_back(item.expression.get());
+                continue;
+            }
+            for (std::size_t k = StarWidth(b, item, selected.size()); k > 0; --k)
+                selected.push_back(b.expanded[expanded++].get());
+        }
+        std::string text;
+        for (const OrderItem& item : items) {
+            const Expression* e = item.expression.get();
+            if (e->kind == ExpressionKind::Literal && As<Literal>(*e).literalKind == Literal::Kind::Number) {
+                e = selected[static_cast<std::size_t>(std::stod(As<Literal>(*e).text)) - 1];
+            } else if (e->kind == ExpressionKind::ColumnRef && As<ColumnRef>(*e).sqliteQualifier.empty()) {
+                for (std::size_t k = 0; k < b.columns.size(); ++k)
+                    if (QuoteIdentifier(b.columns[k].sqliteName) == As<ColumnRef>(*e).sqliteColumn)
+                        e = selected[k];
+            }
+            const bool nullsFirst = item.nulls == OrderItem::Nulls::Default
+                                        ? item.descending
+                                        : item.nulls == OrderItem::Nulls::First;
+            text += (text.empty() ? "" : ", ") + Expr(*e) + (item.descending ? " DESC" : "") +
+                    (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+        }
+        return text;
+    }
+
+    // FETCH .. PERCENT and WITH TIES: the block numbers its sorted rows (row_number, rank and the
+    // count of all rows) and an outer query keeps those the clause lets through, in their order.
+    // A row of the same rank as the last one counted is a tie of it.
+    std::string RankedLimit(const QueryBlock& b, const tree::Query& owner, const std::string& block) {
+        if (b.distinct)
+            Raise(kOraUnimplemented);
+        const tree::RowLimit& l = *owner.limit;
+        const std::string order =
+            owner.orderBy.empty() ? std::string() : "ORDER BY " + WindowOrder(owner.orderBy, b);
+        const std::string count = "ifnull(CAST(" + (l.count ? Expr(*l.count) : std::string("1")) + " AS " +
+                                  (l.percent ? "REAL" : "INTEGER") + "), 0)";
+        const std::string offset =
+            l.offset ? "max(ifnull(CAST(" + Expr(*l.offset) + " AS INTEGER), 0), 0)" : "0";
+        // ceil(p percent of the rows), written without SQLite's optional math functions
+        const std::string share = "(" + count + " * \"OCIEMU$C\" / 100.0)";
+        const std::string rows =
+            l.percent ? "(CAST(" + share + " AS INTEGER) + (" + share + " > CAST(" + share + " AS INTEGER)))"
+                      : count;
+        const std::string position = l.withTies ? "\"OCIEMU$R\"" : "\"OCIEMU$N\"";
+        std::string columns;
+        for (const ResultColumn& c : b.columns)
+            columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(c.sqliteName);
+        const std::string from = block.substr(0, block.find(" FROM "));
+        const std::string numbered =
+            from + ", row_number() OVER (" + order + ") AS \"OCIEMU$N\", rank() OVER (" + order +
+            ") AS \"OCIEMU$R\", count(*) OVER () AS \"OCIEMU$C\"" + block.substr(from.size());
+        return "SELECT " + columns + " FROM (" + numbered + ") WHERE \"OCIEMU$N\" > " + offset + " AND " +
+               position + " <= " + offset + " + " + rows + " ORDER BY \"OCIEMU$N\"";
     }
 
     // The rows that the limit lets through are chosen before grouping and sorting: the first
@@ -774,14 +852,20 @@ public:
                (text.empty() ? "" : " WHERE " + text) + " LIMIT " + CombinedLimit(split.limits) + ")";
     }
 
-    void Returning(const std::optional<tree::Returning>& returning, std::string& sql, Translation& out) {
-        if (!returning)
-            return;
-        for (const ExpressionPtr& e : returning->expressions)
-            out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
-        for (const OutBind& bind : returning->into)
-            out.returningInto.push_back(bind.name);
-        sql += " RETURNING rowid";
+    // The changed table and the RETURNING list go to the OCI layer, which reads the returned
+    // columns of the rows whose rowids the statement hands back.
+    static void Finish(unsigned short statementType, const std::string& table,
+                       const std::optional<tree::Returning>& returning, std::string& sql, Translation& out) {
+        out.statementType = statementType;
+        out.targetTable = table;
+        if (returning) {
+            for (const ExpressionPtr& e : returning->expressions)
+                out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
+            for (const OutBind& bind : returning->into)
+                out.returningInto.push_back(bind.name);
+            sql += " RETURNING rowid";
+        }
+        out.sqlite.push_back(std::move(sql));
     }
 
     void Insert(const tree::Insert& insert, Translation& out) {
@@ -809,10 +893,7 @@ public:
             else
                 sql += (insert.columns.empty() ? "" : " (" + columns + ")") + " VALUES (" + values + ")";
         }
-        out.statementType = OCI_STMT_INSERT;
-        out.targetTable = table;
-        Returning(insert.returning, sql, out);
-        out.sqlite.push_back(std::move(sql));
+        Finish(OCI_STMT_INSERT, table, insert.returning, sql, out);
     }
 
     static std::string Names(const std::vector<Name>& names) {
@@ -836,10 +917,7 @@ public:
         }
         if (update.where)
             sql += " WHERE " + DmlCondition(update.where.get(), update.target, table);
-        out.statementType = OCI_STMT_UPDATE;
-        out.targetTable = table;
-        Returning(update.returning, sql, out);
-        out.sqlite.push_back(std::move(sql));
+        Finish(OCI_STMT_UPDATE, table, update.returning, sql, out);
     }
 
     void Delete(const tree::Delete& del, Translation& out) {
@@ -847,10 +925,7 @@ public:
         std::string sql = "DELETE FROM " + Table(del.target, table);
         if (del.where)
             sql += " WHERE " + DmlCondition(del.where.get(), del.target, table);
-        out.statementType = OCI_STMT_DELETE;
-        out.targetTable = table;
-        Returning(del.returning, sql, out);
-        out.sqlite.push_back(std::move(sql));
+        Finish(OCI_STMT_DELETE, table, del.returning, sql, out);
     }
 
 private:

@@ -1,8 +1,10 @@
 // Oracle's datatype syntax: the built-in types the emulator stores, with Oracle's names for
-// them (VARCHAR, DECIMAL, INTEGER, REAL, DOUBLE PRECISION ...) and its range errors.
+// them (VARCHAR, DECIMAL, INTEGER, REAL, DOUBLE PRECISION ...) and its range errors. CHAR is a
+// type of stored columns only (CAST .. AS CHAR is not implemented).
 #include "Parser.h"
 
 #include "../FrontEndError.h"
+#include "DdlParts.h"
 
 #include <initializer_list>
 #include <optional>
@@ -38,8 +40,8 @@ int TakeInteger(Cursor& cursor, int code) {
     return negative ? -value : value;
 }
 
-// (n [BYTE | CHAR])
-void ParseCharacterLength(Cursor& cursor, OracleColumnType& type) {
+// (n [BYTE | CHAR]), n at most `maximum`.
+void ParseCharacterLength(Cursor& cursor, OracleColumnType& type, int maximum) {
     cursor.ExpectOperator("(", kOraMissingLeftParen);
     type.length = TakeInteger(cursor, kOraInvalidDatatype);
     if (cursor.AcceptWord("CHAR"))
@@ -49,7 +51,7 @@ void ParseCharacterLength(Cursor& cursor, OracleColumnType& type) {
     cursor.ExpectOperator(")", kOraMissingRightParen);
     if (type.length <= 0)
         Raise(kOraZeroLength);
-    if (type.length > kMaxVarchar2Bytes)
+    if (type.length > maximum)
         Raise(kOraLengthTooLong);
 }
 
@@ -97,7 +99,7 @@ OracleColumnType ParseDatatype(Cursor& cursor) {
     OracleColumnType type;
     if (AcceptAny(cursor, {"VARCHAR2", "VARCHAR"})) {
         type.kind = Kind::Varchar2;
-        ParseCharacterLength(cursor, type);
+        ParseCharacterLength(cursor, type, kMaxVarchar2Bytes);
     } else if (cursor.AcceptWord("NUMBER")) {
         type.kind = Kind::Number;
         ParseNumberArguments(cursor, type);
@@ -131,9 +133,28 @@ OracleColumnType ParseDatatype(Cursor& cursor) {
                              .value_or(kDefaultFractionalSeconds);
         if (cursor.IsWord("WITH") || cursor.IsWord("LOCAL"))
             Raise(kOraUnimplemented); // TIMESTAMP WITH [LOCAL] TIME ZONE
+    } else if (cursor.IsWord("CHAR") || cursor.IsWord("CHARACTER")) {
+        Raise(kOraUnimplemented); // outside a column definition (CAST .. AS CHAR)
     } else {
         cursor.Fail(kOraInvalidDatatype);
     }
+    return type;
+}
+
+OracleColumnType ParseColumnDatatype(Cursor& cursor) {
+    if (!cursor.IsWord("CHAR") && !cursor.IsWord("CHARACTER"))
+        return ParseDatatype(cursor);
+    cursor.Take();
+    OracleColumnType type;
+    if (cursor.AcceptWord("VARYING")) { // CHAR VARYING (n): Oracle's VARCHAR2
+        type.kind = Kind::Varchar2;
+        ParseCharacterLength(cursor, type, kMaxVarchar2Bytes);
+        return type;
+    }
+    type.kind = Kind::Char;
+    type.length = 1;
+    if (cursor.IsOperator("("))
+        ParseCharacterLength(cursor, type, kMaxCharBytes);
     return type;
 }
 

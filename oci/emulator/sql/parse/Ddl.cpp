@@ -350,6 +350,8 @@ std::unique_ptr<tree::DdlStatement> ParseDdlStatement(Cursor& cursor) {
 
 namespace ociemu::sql::tree {
 
+CreateTable::CreateTable() : DdlStatement(DdlKind::CreateTable) {}
+CreateTable::~CreateTable() = default;
 CreateView::CreateView() : DdlStatement(DdlKind::CreateView) {}
 CreateView::~CreateView() = default;
 

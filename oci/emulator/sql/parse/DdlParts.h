@@ -14,6 +14,10 @@ namespace ociemu::sql::parse {
 // ORA-00904 without a name, as Oracle reports a reserved word where a column name belongs.
 [[noreturn]] void RaiseUnnamedInvalidIdentifier();
 
+// The datatype of a column definition: ParseDatatype's types and CHAR [(n [BYTE | CHAR])]
+// (ORA-00910 beyond 2000).
+OracleColumnType ParseColumnDatatype(Cursor& cursor);
+
 // [schema.]table: ORA-00903 for a reserved word or no name, ORA-00942 for the emulator's own
 // objects, ORA-03001 for a database link.
 tree::ObjectName ParseTableName(Cursor& cursor);

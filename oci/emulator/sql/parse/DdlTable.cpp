@@ -61,7 +61,7 @@ bool AtElementEnd(const Cursor& cursor) {
 tree::ColumnDefinition ParseColumnDefinition(Cursor& cursor) {
     tree::ColumnDefinition column;
     column.name = ParseColumnName(cursor);
-    column.type = ParseDatatype(cursor);
+    column.type = ParseColumnDatatype(cursor);
     while (!AtElementEnd(cursor)) {
         if (cursor.AcceptWord("DEFAULT")) {
             if (AtElementEnd(cursor) || AtColumnConstraint(cursor))
@@ -215,16 +215,27 @@ tree::TableElements ParseTableElements(Cursor& cursor) {
     return elements;
 }
 
+// ( name, .. ) of CREATE TABLE .. AS query, told from a list of column definitions by a name
+// that a comma or the closing bracket follows.
+bool AtNameList(const Cursor& cursor) {
+    return cursor.IsOperator("(") && cursor.IsIdentifier(1) &&
+           (cursor.IsOperator(",", 2) || cursor.IsOperator(")", 2));
+}
+
 std::unique_ptr<tree::DdlStatement> ParseCreateTable(Cursor& cursor, bool temporary) {
     auto create = std::make_unique<tree::CreateTable>();
     create->temporary = temporary;
     create->table = ParseTableName(cursor);
-    if (cursor.IsWord("AS"))
-        Raise(kOraUnimplemented); // CREATE TABLE .. AS SELECT
-    cursor.ExpectOperator("(", kOraMissingLeftParen);
-    create->elements = ParseTableElements(cursor);
+    const bool named = AtNameList(cursor);
+    const bool defined = !named && cursor.AcceptOperator("(");
+    if (named)
+        create->asColumns = ParseColumnList(cursor);
+    else if (defined)
+        create->elements = ParseTableElements(cursor);
+    else if (!cursor.IsWord("AS") && !(temporary && cursor.IsWord("ON")))
+        cursor.Fail(kOraMissingLeftParen);
     bool preserveRows = false;
-    while (!cursor.AtEnd()) {
+    while (!cursor.AtEnd() && !cursor.IsWord("AS")) {
         if (temporary && ParseOnCommit(cursor))
             preserveRows = true;
         else if (!SkipPhysicalOption(cursor, &create->lobStorageColumns))
@@ -232,6 +243,16 @@ std::unique_ptr<tree::DdlStatement> ParseCreateTable(Cursor& cursor, bool tempor
     }
     if (temporary && !preserveRows)
         Raise(kOraUnimplemented); // ON COMMIT DELETE ROWS, Oracle's default
+    if (cursor.AcceptWord("AS")) {
+        if (!create->elements.columns.empty() || !create->elements.keys.empty() ||
+            !create->elements.checks.empty())
+            Raise(1773, "may not specify column datatypes in this CREATE TABLE");
+        create->asQuery = ParseQuery(cursor);
+    } else if (named) {
+        Raise(kOraInvalidDatatype); // a name without its type
+    } else if (!defined) {
+        Raise(kOraMissingLeftParen);
+    }
     return create;
 }
 

@@ -81,11 +81,16 @@ struct TableElements {
 };
 
 struct CreateTable : DdlStatement {
-    CreateTable() : DdlStatement(DdlKind::CreateTable) {}
+    CreateTable();
+    ~CreateTable() override;
     ObjectName table;
     bool temporary = false; // GLOBAL TEMPORARY .. ON COMMIT PRESERVE ROWS
     TableElements elements;
     std::vector<Name> lobStorageColumns; // LOB (c, ..) STORE AS ..: must be LOB columns of the table
+    // CREATE TABLE t [(c, ..)] AS query: the table takes the query's columns and rows; analysis
+    // writes the columns' definitions into `elements`, named by `asColumns` when given.
+    std::vector<Name> asColumns;
+    std::unique_ptr<Query> asQuery;
 };
 
 // An item of an index: a column, or an expression over the table's columns.

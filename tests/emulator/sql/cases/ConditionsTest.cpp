@@ -71,6 +71,17 @@ TEST(OracleCases, Conditions) {
              "SELECT LAST_NAME FROM EMPLOYEES WHERE HIRE_DATE < TO_DATE('1988-01-01', 'YYYY-MM-DD') ORDER BY "
              "1",
              Gives({{"King"}, {"Whalen"}})},
+            {kCompareRules, "SELECT 'yes' FROM DUAL WHERE 1 = '1.0'", Gives({{"yes"}})},
+            {kCompareRules, "SELECT 'yes' FROM DUAL WHERE '1.0' = '1'", Gives({})},
+            {kCompareRules, "SELECT 'yes' FROM DUAL WHERE 5 BETWEEN '1' AND '10'", Gives({{"yes"}})},
+            {kCompareRules, "SELECT 'yes' FROM DUAL WHERE '5' BETWEEN '1' AND '10'", Gives({})},
+            {kLike, "SELECT 'yes' FROM DUAL WHERE 12345 LIKE '12%'", Gives({{"yes"}})},
+            {kLike, "SELECT LAST_NAME FROM EMPLOYEES WHERE HIRE_DATE LIKE '17-JUN%'", Gives({{"King"}})},
+            {kComparison, "SELECT 'yes' FROM DUAL WHERE 5 = ALL (5, NULL)", Gives({})},
+            {kComparison, "SELECT 'yes' FROM DUAL WHERE 5 > ANY (1, NULL)", Gives({{"yes"}})},
+            {kNull, "SELECT 'yes' FROM DUAL WHERE NULL IS NULL AND NOT NULL IS NOT NULL", Gives({{"yes"}})},
+            {kExists, "SELECT COUNT(*) FROM EMPLOYEES WHERE EXISTS (SELECT * FROM DUAL WHERE 1 = 0)",
+             Gives({{"0"}})},
             // IN is = ANY; NOT IN with a NULL in the list is never true.
             {kIn, "SELECT LAST_NAME FROM EMPLOYEES WHERE JOB_ID IN ('AD_VP', 'IT_PROG') ORDER BY EMPLOYEE_ID",
              Gives({{"Kochhar"}, {"De Haan"}, {"Hunold"}, {"Ernst"}})},

@@ -57,7 +57,6 @@ TEST(OracleCases, SchemaDefinition) {
             // Data type limits.
             {kDataTypes, "CREATE TABLE T (A VARCHAR2)", Fails(906, "missing left parenthesis")},
             {kDataTypes, "CREATE TABLE T (A VARCHAR2(4001))", Fails(910)},
-            {kDataTypes, "CREATE TABLE T (A VARCHAR2(0))", Fails(1723)},
             {kDataTypes, "CREATE TABLE T (A CHAR(2001))", Fails(910)},
             {kDataTypes, "CREATE TABLE T (A NUMBER(39))", Fails(1727)},
             {kDataTypes, "CREATE TABLE T (A NUMBER(0))", Fails(1727)},

@@ -102,6 +102,14 @@ TEST(OracleCases, DataModification) {
             {kUpdate, "UPDATE EMPLOYEES SET SALARY = 1000000 WHERE EMPLOYEE_ID = 100", Fails(1438)},
             {kUpdate, "UPDATE EMPLOYEES SET HIRE_DATE = HIRE_DATE + 1 WHERE EMPLOYEE_ID = 100",
              Changes(1, "SELECT HIRE_DATE FROM EMPLOYEES WHERE EMPLOYEE_ID = 100", {{"18-JUN-87"}})},
+            {kUpdate,
+             "UPDATE BONUSES SET BONUS = DEFAULT",
+             Changes(1, "SELECT BONUS FROM BONUSES", {{"100"}}),
+             {"INSERT INTO BONUSES VALUES (100, 5)"}},
+            {kInsert,
+             "INSERT INTO BONUSES (EMPLOYEE_ID, BONUS) SELECT 1, 10 FROM DUAL UNION ALL SELECT 2, 20 FROM "
+             "DUAL",
+             Changes(2, "SELECT SUM(BONUS) FROM BONUSES", {{"30"}})},
             // DELETE, FROM being optional.
             {kDelete, "DELETE FROM EMPLOYEES WHERE DEPARTMENT_ID = 90",
              Changes(3, "SELECT COUNT(*) FROM EMPLOYEES", {{"6"}})},

@@ -45,6 +45,9 @@ TEST(OracleCases, Functions) {
              "SELECT DECODE(COMMISSION_PCT, NULL, 'none', 'some') FROM EMPLOYEES WHERE EMPLOYEE_ID = 100",
              Gives({{"none"}})},
             {kDecode, "SELECT DECODE('a', 'a', 1, 2) + 1 FROM DUAL", Gives({{"2"}})},
+            // The result takes the type of the first result.
+            {kDecode, "SELECT DECODE(2, 1, 1, 'x') FROM DUAL", Fails(1722)},
+            {kDecode, "SELECT DECODE(2, 1, 'a', 2) FROM DUAL", Gives({{"2"}})},
             // CASE: the first WHEN that is true gives the result, no later one is evaluated.
             {kCase, "SELECT CASE WHEN 1 = 1 THEN 'one' ELSE TO_CHAR(1/0) END FROM DUAL", Gives({{"one"}})},
             {kCase, "SELECT CASE 2 WHEN 1 THEN 'one' WHEN 2 THEN 'two' ELSE 'many' END FROM DUAL",
@@ -73,6 +76,9 @@ TEST(OracleCases, Functions) {
              "EMPLOYEE_ID IN (145, 200) ORDER BY EMPLOYEE_ID",
              Gives({{"Russell", ".4"}, {"Whalen", "Not Applicable"}})},
             {kNvl, "SELECT NVL(COMMISSION_PCT, 0) FROM EMPLOYEES WHERE EMPLOYEE_ID = 100", Gives({{"0"}})},
+            // NVL converts its second argument to the type of the first.
+            {kNvl, "SELECT NVL(COMMISSION_PCT, 'none') FROM EMPLOYEES WHERE EMPLOYEE_ID = 100", Fails(1722)},
+            {kNvl, "SELECT NVL(LAST_NAME, 0) FROM EMPLOYEES WHERE EMPLOYEE_ID = 100", Gives({{"King"}})},
             {kNvl2,
              "SELECT LAST_NAME, SALARY, NVL2(COMMISSION_PCT, SALARY + (SALARY * COMMISSION_PCT), SALARY) "
              "FROM "
@@ -147,6 +153,15 @@ TEST(OracleCases, Functions) {
             {kCharacter, "SELECT LEAST('HARRY', 'HARRIOT', 'HAROLD') FROM DUAL", Gives({{"HAROLD"}})},
             {kCharacter, "SELECT LEAST(1, '3.925', '2.4') FROM DUAL", Gives({{"1"}})},
             {kCharacter, "SELECT GREATEST(1, NULL, 3) FROM DUAL", Gives({{nullptr}})},
+            {kCharacter, "SELECT SUBSTR('ABCDEFG', 3), SUBSTR('ABC', 2, 0), SUBSTR('ABC', 2, -1) FROM DUAL",
+             Gives({{"CDEFG", nullptr, nullptr}})},
+            {kCharacter,
+             "SELECT REPLACE('abc', NULL, 'x'), REPLACE(NULL, 'a', 'b'), INSTR('ABC', '') FROM DUAL",
+             Gives({{"abc", nullptr, nullptr}})},
+            {kCharacter, "SELECT LPAD('abc', 0), RPAD('abc', 5) || '|', LTRIM('   x') FROM DUAL",
+             Gives({{nullptr, "abc  |", "x"}})},
+            {kCharacter, "SELECT GREATEST('a', 'B'), NVL2(NULL, 'a', 'b'), COALESCE('', 'x') FROM DUAL",
+             Gives({{"a", "b", "x"}})},
             // Numeric functions.
             {kNumeric, "SELECT ABS(-15), SIGN(-15), SIGN(0) FROM DUAL", Gives({{"15", "-1", "0"}})},
             {kNumeric, "SELECT CEIL(15.7), FLOOR(15.7), CEIL(-15.7), FLOOR(-15.7) FROM DUAL",
@@ -163,6 +178,38 @@ TEST(OracleCases, Functions) {
             {kNumeric, "SELECT SQRT(-1) FROM DUAL", Fails(1428)},
             {kNumeric, "SELECT LOG(10, 100) FROM DUAL", Gives({{"2"}})},
             {kNumeric, "SELECT BITAND(6, 3) FROM DUAL", Gives({{"2"}})},
+            {kNumeric,
+             "SELECT ROUND(-0.5), ROUND(0.5), TRUNC(5.99), ROUND(1234.5678, 2), ROUND(1234.5678, -2) FROM "
+             "DUAL",
+             Gives({{"-1", "1", "5", "1234.57", "1200"}})},
+            {kNumeric, "SELECT MOD(-11, -4), MOD(11, -4), MOD(5.5, 2), POWER(2, -1), ABS(NULL) FROM DUAL",
+             Gives({{"-3", "3", "1.5", ".5", nullptr}})},
+            {kToCharNumber, "SELECT TO_CHAR(1234), TO_CHAR(-0.001), TO_CHAR(1e10) FROM DUAL",
+             Gives({{"1234", "-.001", "10000000000"}})},
+            {kToNumber, "SELECT TO_NUMBER('  42  '), TO_NUMBER('') FROM DUAL", Gives({{"42", nullptr}})},
+            {kToCharDate,
+             "SELECT TO_CHAR(DATE '2001-03-04', 'DD/MM/YYYY'), TO_CHAR(DATE '2001-03-04', 'YYYYMMDD') FROM "
+             "DUAL",
+             Gives({{"04/03/2001", "20010304"}})},
+            {kToCharDate,
+             "SELECT TO_CHAR(DATE '2001-03-04', 'Day'), TO_CHAR(DATE '2001-03-04', 'fmDay'), TO_CHAR(DATE "
+             "'2001-03-04', 'Mon'), TO_CHAR(DATE '2001-03-04', 'MONTH') FROM DUAL",
+             Gives({{"Sunday   ", "Sunday", "Mar", "MARCH    "}})},
+            {kToCharDate,
+             "SELECT TO_CHAR(DATE '2001-03-04', 'DDD'), TO_CHAR(DATE '2001-03-04', 'Q') FROM DUAL",
+             Gives({{"063", "1"}})},
+            {kToDate, "SELECT TO_CHAR(TO_DATE('04/03/2001', 'DD/MM/YYYY'), 'YYYY-MM-DD') FROM DUAL",
+             Gives({{"2001-03-04"}})},
+            // Fields a format leaves out: the current year and month, the first day, midnight.
+            {kToDate,
+             "SELECT CASE WHEN TO_CHAR(TO_DATE('2001', 'YYYY'), 'MM-DD HH24:MI:SS') = TO_CHAR(SYSDATE, 'MM') "
+             "|| "
+             "'-01 00:00:00' THEN 'yes' END FROM DUAL",
+             Gives({{"yes"}})},
+            {kToDate,
+             "SELECT CASE WHEN TO_CHAR(TO_DATE('10:30', 'HH24:MI'), 'YYYY-MM-DD HH24:MI') = TO_CHAR(SYSDATE, "
+             "'YYYY-MM') || '-01 10:30' THEN 'yes' END FROM DUAL",
+             Gives({{"yes"}})},
             // Datetime functions.
             {kDatetime, "SELECT ADD_MONTHS(HIRE_DATE, 1) FROM EMPLOYEES WHERE EMPLOYEE_ID = 104",
              Gives({{"21-JUN-91"}})},
@@ -183,6 +230,22 @@ TEST(OracleCases, Functions) {
              "FROM DUAL",
              Gives({{"2001-02-03 00:00"}})},
             {kDatetime, "SELECT COUNT(*) FROM DUAL WHERE SYSDATE > DATE '2000-01-01'", Gives({{"1"}})},
+            {kDatetime, "SELECT EXTRACT(DAY FROM DATE '2001-03-04'), LAST_DAY(DATE '2001-02-10') FROM DUAL",
+             Gives({{"4", "28-FEB-01"}})},
+            {kDatetime,
+             "SELECT ADD_MONTHS(DATE '2001-03-31', -1), MONTHS_BETWEEN(DATE '2001-03-31', DATE '2001-02-28') "
+             "FROM DUAL",
+             Gives({{"28-FEB-01", "1"}})},
+            {kDatetime,
+             "SELECT TRUNC(DATE '2001-03-04', 'MONTH'), TRUNC(DATE '2001-03-04', 'Q'), ROUND(DATE "
+             "'2001-03-16', "
+             "'MONTH'), ROUND(DATE '2001-03-15', 'MONTH') FROM DUAL",
+             Gives({{"01-MAR-01", "01-JAN-01", "01-APR-01", "01-MAR-01"}})},
+            {kDatetime, "SELECT NEXT_DAY(DATE '2001-03-04', 'SUNDAY'), SYSDATE - SYSDATE FROM DUAL",
+             Gives({{"11-MAR-01", "0"}})},
+            {kDatetime, "SELECT LEAST(DATE '2001-01-01', DATE '2000-01-01') FROM DUAL",
+             Gives({{"01-JAN-00"}})},
+
             // Calls: the number of arguments, unknown functions.
             {kCalls, "SELECT NVL(1) FROM DUAL", Fails(909, "invalid number of arguments")},
             {kCalls, "SELECT SUBSTR('a') FROM DUAL", Fails(938, "not enough arguments for function")},

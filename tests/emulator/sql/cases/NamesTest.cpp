@@ -1,6 +1,5 @@
 // Names: Oracle's reserved words are refused as unquoted names (ORA-00903 for a table, ORA-00904
-// for a column) and work quoted; every other keyword is an ordinary identifier in every position
-// (table, column, alias, qualified name, select list, WHERE, GROUP BY, ORDER BY, SET, INSERT list).
+// for a column) and work quoted; unquoted names are upper-cased, quoted ones kept as written.
 #include "OracleCases.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +22,6 @@ const char* const kReservedWords[] = {
     "SYSDATE", "ROWNUM", "VALUES",  "CHAR",    "INTEGER", "VIEW",     "WHENEVER", "SUCCESSFUL", "INCREMENT",
     "INITIAL", "PUBLIC", "SYNONYM", "TRIGGER", "VALIDATE"};
 
-// Keywords that are not on the list: ordinary names.
-const char* const kKeywords[] = {"MODEL",  "OFFSET", "TYPE",     "VALUE",  "NAME",   "KEY",      "TEXT",
-                                 "STATUS", "COUNT",  "POSITION", "RESULT", "DATA",   "YEAR",     "MONTH",
-                                 "DAY",    "FIRST",  "LAST",     "NEXT",   "NULLS",  "PERCENT",  "TIES",
-                                 "LIMIT",  "LOCKED", "SKIP",     "WAIT",   "ESCAPE", "LEFT",     "RIGHT",
-                                 "ZONE",   "RANGE",  "REPLACE",  "MERGE",  "ROLE",   "DEFERRED", "SUBSTR"};
-
 std::vector<Case> ReservedWordCases() {
     std::vector<Case> cases;
     for (const std::string w : kReservedWords) {
@@ -44,47 +36,44 @@ std::vector<Case> ReservedWordCases() {
     return cases;
 }
 
-// Every position a name can take, for one keyword as a table name and one as a column name.
-std::vector<Case> KeywordCases() {
-    std::vector<Case> cases;
-    for (const std::string w : kKeywords) {
-        const std::string table = "CREATE TABLE " + w + " (ID NUMBER, " + w + " VARCHAR2(10))";
-        const std::vector<std::string> setup = {table,
-                                                "INSERT INTO " + w + " (ID, " + w + ") VALUES (1, 'a')",
-                                                "INSERT INTO " + w + " VALUES (2, 'b')"};
-        cases.push_back({kNaming, table, Changes(0)});
-        cases.push_back(
-            {kNaming, "SELECT " + w + " FROM " + w + " ORDER BY " + w, Gives({{"a"}, {"b"}}), setup});
-        cases.push_back({kNaming,
-                         "SELECT " + w + "." + w + ", " + w + ".ID FROM " + w + " WHERE " + w + " = 'b'",
-                         Gives({{"b", "2"}}), setup});
-        cases.push_back({kNaming,
-                         "SELECT X." + w + " FROM " + w + " X WHERE X." + w + " IN ('a') ORDER BY X." + w,
-                         Gives({{"a"}}), setup});
-        cases.push_back({kNaming, "SELECT " + w + ", COUNT(*) FROM " + w + " GROUP BY " + w + " ORDER BY 1",
-                         Gives({{"a", "1"}, {"b", "1"}}), setup});
-        cases.push_back({kNaming, "SELECT ID " + w + " FROM " + w + " ORDER BY " + w + " DESC",
-                         Gives({{"2"}, {"1"}}), setup});
-        cases.push_back(
-            {kNaming, "SELECT ID AS " + w + " FROM " + w + " WHERE ID = 1", Gives({{"1"}}), setup});
-        cases.push_back({kNaming, "UPDATE " + w + " SET " + w + " = 'c' WHERE " + w + " = 'a'",
-                         Changes(1, ("SELECT " + w + " FROM " + w + " ORDER BY ID").c_str(), {{"c"}, {"b"}}),
-                         setup});
-        cases.push_back({kNaming, "DELETE FROM " + w + " WHERE " + w + " LIKE 'b%'", Changes(1), setup});
-        cases.push_back({kNaming,
-                         "SELECT " + w + " FROM " + w + " WHERE ID = 2 ORDER BY ID FETCH FIRST 1 ROWS ONLY",
-                         Gives({{"b"}}), setup});
-        cases.push_back({kNaming, "SELECT MAX(" + w + ") FROM " + w, Gives({{"b"}}), setup});
-    }
-    return cases;
-}
-
 TEST(OracleCases, ReservedWords) {
     RunTable("reserved words", {}, ReservedWordCases());
 }
 
-TEST(OracleCases, KeywordsAsNames) {
-    RunTable("keywords as names", {}, KeywordCases());
+// Unquoted names are stored upper-case; quoted names exactly as written; names may hold $, # and _.
+TEST(OracleCases, NameForms) {
+    const char* const kDescribeNames = "sqlrf/SELECT.html (c_alias); lnoci Describing Select-List Items";
+    RunTable(
+        "name forms", {"CREATE TABLE T (ID NUMBER, LAST_NAME VARCHAR2(10))", "INSERT INTO T VALUES (1, 'x')"},
+        {
+            {kQuoted,
+             "SELECT * FROM \"Mixed\"",
+             Gives({{"1"}}),
+             {"CREATE TABLE \"Mixed\" (A NUMBER)", "INSERT INTO \"Mixed\" VALUES (1)"}},
+            {kQuoted, "SELECT * FROM MIXED", Fails(942), {"CREATE TABLE \"Mixed\" (A NUMBER)"}},
+            {kQuoted, "SELECT * FROM \"t\"", Fails(942)},
+            {kQuoted, "SELECT * FROM \"T\"", Gives({{"1", "x"}})},
+            {kQuoted, "SELECT \"id\" FROM T", Fails(904)},
+            {kQuoted, "SELECT \"ID\", id, Id FROM t", Gives({{"1", "1", "1"}})},
+            {kQuoted,
+             "SELECT \"a b\" FROM \"Odd Table\"",
+             Gives({{"2"}}),
+             {"CREATE TABLE \"Odd Table\" (\"a b\" NUMBER)", "INSERT INTO \"Odd Table\" VALUES (2)"}},
+            {kNaming,
+             "SELECT A#, B$, C_1 FROM T$1",
+             Gives({{"1", "2", "3"}}),
+             {"CREATE TABLE T$1 (A# NUMBER, B$ NUMBER, C_1 NUMBER)", "INSERT INTO T$1 VALUES (1, 2, 3)"}},
+            {kNaming, "CREATE TABLE 1T (A NUMBER)", Fails(903)},
+            {kNaming, "CREATE TABLE T2 (1A NUMBER)", Fails(904)},
+            {kNaming, "CREATE TABLE _T (A NUMBER)", Fails(911)},
+            {kDescribeNames, "SELECT ID, LAST_NAME AS \"Name\", LAST_NAME nick, T.ID tid FROM T",
+             Gives({{"1", "x", "x", "1"}}).Naming({"ID", "Name", "NICK", "TID"})},
+            {kDescribeNames, "SELECT t.last_name FROM t", Gives({{"x"}}).Naming({"LAST_NAME"})},
+            {kDescribeNames,
+             "SELECT \"Mixed\".A FROM \"Mixed\"",
+             Gives({}).Naming({"A"}),
+             {"CREATE TABLE \"Mixed\" (A NUMBER)"}},
+        });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "OracleCases.h"
 
-#include "../../OciTestSupport.h"
+#include "OciTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 namespace oraclecases {
 namespace {
@@ -35,6 +34,7 @@ struct Outcome {
     std::string text;
     Rows rows;
     std::vector<Column> columns;
+    std::vector<std::string> names;
     long changed = -1;
     Rows checkRows;
     Rows returned;
@@ -86,11 +86,15 @@ std::string OraName(int code) {
 // The emulator's answer for what it does not implement; its README lists each such statement.
 constexpr int kUnimplemented = 3001;
 
-Column DescribeColumn(Session& s, Stmt& st, ub4 pos) {
+Column DescribeColumn(Session& s, Stmt& st, ub4 pos, std::string& name) {
     Column c;
     void* param = nullptr;
     if (OCIParamGet(st.get(), OCI_HTYPE_STMT, s.err(), &param, pos) != OCI_SUCCESS)
         return c;
+    OraText* text = nullptr;
+    ub4 length = 0;
+    if (OCIAttrGet(param, OCI_DTYPE_PARAM, &text, &length, OCI_ATTR_NAME, s.err()) == OCI_SUCCESS && text)
+        name.assign(reinterpret_cast<const char*>(text), length);
     OCIAttrGet(param, OCI_DTYPE_PARAM, &c.type, nullptr, OCI_ATTR_DATA_TYPE, s.err());
     OCIAttrGet(param, OCI_DTYPE_PARAM, &c.size, nullptr, OCI_ATTR_DATA_SIZE, s.err());
     OCIAttrGet(param, OCI_DTYPE_PARAM, &c.precision, nullptr, OCI_ATTR_PRECISION, s.err());
@@ -104,7 +108,8 @@ bool FetchAll(Session& s, Stmt& st, Outcome& out) {
     const ub4 count = st.ParamCount();
     std::vector<TextSlot> slots(count);
     for (ub4 i = 0; i < count; ++i) {
-        out.columns.push_back(DescribeColumn(s, st, i + 1));
+        out.names.emplace_back();
+        out.columns.push_back(DescribeColumn(s, st, i + 1, out.names.back()));
         if (st.Define(i + 1, slots[i].text.get(), kTextRoom, SQLT_STR, &slots[i].indicator) != OCI_SUCCESS)
             return false;
     }
@@ -211,6 +216,13 @@ std::string Show(const std::vector<Column>& columns) {
     return text;
 }
 
+std::string ShowNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "\"" : ", \"") + name + "\"";
+    return text;
+}
+
 bool SameColumns(const std::vector<Column>& a, const std::vector<Column>& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](const Column& x, const Column& y) {
@@ -246,6 +258,8 @@ std::string ShowExpected(const Expect& e) {
     }
     if (!e.columns.empty())
         text += "; described as " + Show(e.columns);
+    if (!e.names.empty())
+        text += "; named " + ShowNames(e.names);
     return text;
 }
 
@@ -264,6 +278,8 @@ std::string ShowOutcome(const Expect& e, const Outcome& o) {
     }
     if (!e.columns.empty())
         text += "; described as " + Show(o.columns);
+    if (!e.names.empty())
+        text += "; named " + ShowNames(o.names);
     return text;
 }
 
@@ -273,6 +289,8 @@ bool GivesOraclesAnswer(const Expect& e, const Outcome& o) {
     if (o.ora != 0)
         return false;
     if (!e.columns.empty() && !SameColumns(e.columns, o.columns))
+        return false;
+    if (!e.names.empty() && e.names != o.names)
         return false;
     if (e.kind == Expect::Kind::Rows)
         return o.changed < 0 && SameRows(e.rows, o.rows, e.ordered);
@@ -309,6 +327,12 @@ bool SetUp(Session& s, const char* table, const std::vector<std::string>& setup,
 Expect Expect::Describing(std::vector<Column> described) const {
     Expect e = *this;
     e.columns = std::move(described);
+    return e;
+}
+
+Expect Expect::Naming(std::vector<std::string> columnNames) const {
+    Expect e = *this;
+    e.names = std::move(columnNames);
     return e;
 }
 

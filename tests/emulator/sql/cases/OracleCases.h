@@ -44,17 +44,20 @@ inline Column DateColumn() {
 struct Expect {
     enum class Kind { Rows, Error, Change };
     Kind kind = Kind::Rows;
-    Rows rows;                   // a query's rows, or the check query's rows after a change
-    bool ordered = true;         // false: compared as a multiset (the statement has no ORDER BY)
-    std::vector<Column> columns; // when not empty, the describe of the select list
-    int ora = 0;                 // the error's number
-    std::string textPart;        // when not empty, a piece of the error's text
-    long changed = -1;           // the row count of a change (-1: not checked)
-    std::string checkSql;        // a query whose rows show the change
-    Rows returned;               // the values of RETURNING ... INTO, one placeholder each
+    Rows rows;                      // a query's rows, or the check query's rows after a change
+    bool ordered = true;            // false: compared as a multiset (the statement has no ORDER BY)
+    std::vector<Column> columns;    // when not empty, the describe of the select list
+    std::vector<std::string> names; // when not empty, the select list's names (OCI_ATTR_NAME)
+    int ora = 0;                    // the error's number
+    std::string textPart;           // when not empty, a piece of the error's text
+    long changed = -1;              // the row count of a change (-1: not checked)
+    std::string checkSql;           // a query whose rows show the change
+    Rows returned;                  // the values of RETURNING ... INTO, one placeholder each
 
     // The describe of the select list as well.
     Expect Describing(std::vector<Column> described) const;
+    // The names of the select list as well.
+    Expect Naming(std::vector<std::string> columnNames) const;
 };
 
 // A query's rows in this order.
