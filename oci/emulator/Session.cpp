@@ -4,6 +4,7 @@
 #include "SqliteErrors.h"
 #include "Statement.h"
 #include "StorageErrors.h"
+#include "sql/TemporaryTables.h"
 #include "sql/Translator.h"
 
 #include <sqlite3.h>
@@ -196,6 +197,7 @@ bool Session::Commit(OraError& error) {
         return false;
     inTransaction_ = false;
     ForgetTransaction();
+    sql::DeleteRowsAtCommit(db_); // the session's own TEMP tables: no lock to wait for
     ++transactionNumber_;
     return true;
 }

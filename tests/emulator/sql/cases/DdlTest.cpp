@@ -46,7 +46,7 @@ TEST(OracleCases, SchemaDefinition) {
              "VARCHAR2(5))",
              Changes(0)},
             {kCreateTable,
-             "INSERT INTO T VALUES (99, 'x')",
+             "INSERT INTO T VALUES (99)",
              Fails(2291, "parent key not found"),
              {"CREATE TABLE T (DEPARTMENT_ID NUMBER(4) REFERENCES DEPARTMENTS (DEPARTMENT_ID))"}},
             {kCreateTable,
