@@ -1,7 +1,7 @@
 #include "SequenceState.h"
 
-#include "sql/SqlNames.h"
 #include "sql/Sequences.h"
+#include "sql/SqlNames.h"
 #include "sql/Translator.h"
 #include "sql/functions/RaisedError.h"
 

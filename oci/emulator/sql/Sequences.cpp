@@ -35,18 +35,20 @@ SELECT OCIEMU$SHOWN_NAME("NAME") AS SEQUENCE_NAME,
 } // namespace
 
 bool InstallSequences(sqlite3* db) {
-    const bool table = Exec(db, "CREATE TABLE IF NOT EXISTS " + Table() +
-                                    " (\"NAME\" TEXT PRIMARY KEY, \"MIN_VALUE\" INTEGER NOT NULL, \"MAX_VALUE\" "
-                                    "INTEGER NOT NULL, \"INCREMENT_BY\" INTEGER NOT NULL, \"CYCLE_FLAG\" INTEGER "
-                                    "NOT NULL, \"ORDER_FLAG\" INTEGER NOT NULL, \"CACHE_SIZE\" INTEGER NOT NULL, "
-                                    "\"NEXT_NUMBER\" INTEGER)");
+    const bool table =
+        Exec(db, "CREATE TABLE IF NOT EXISTS " + Table() +
+                     " (\"NAME\" TEXT PRIMARY KEY, \"MIN_VALUE\" INTEGER NOT NULL, \"MAX_VALUE\" "
+                     "INTEGER NOT NULL, \"INCREMENT_BY\" INTEGER NOT NULL, \"CYCLE_FLAG\" INTEGER "
+                     "NOT NULL, \"ORDER_FLAG\" INTEGER NOT NULL, \"CACHE_SIZE\" INTEGER NOT NULL, "
+                     "\"NEXT_NUMBER\" INTEGER)");
     return Exec(db, UserSequencesView()) && table;
 }
 
 bool ReadSequence(sqlite3* db, const std::string& storedName, SequenceDefinition& out) {
-    const std::string sql = "SELECT \"MIN_VALUE\", \"MAX_VALUE\", \"INCREMENT_BY\", \"CYCLE_FLAG\", \"ORDER_FLAG\", "
-                            "\"CACHE_SIZE\", \"NEXT_NUMBER\" FROM " +
-                            Table() + " WHERE \"NAME\" = ?1";
+    const std::string sql =
+        "SELECT \"MIN_VALUE\", \"MAX_VALUE\", \"INCREMENT_BY\", \"CYCLE_FLAG\", \"ORDER_FLAG\", "
+        "\"CACHE_SIZE\", \"NEXT_NUMBER\" FROM " +
+        Table() + " WHERE \"NAME\" = ?1";
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);

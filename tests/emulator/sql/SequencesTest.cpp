@@ -118,8 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S INCREMENT BY 0", 4002},
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S MINVALUE 10 MAXVALUE 10", 4004},
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S INCREMENT BY 10 MAXVALUE 5", 4005},
-        SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S START WITH 0", 4006,
-                     nullptr, {}, "ORA-04006: START WITH cannot be less than MINVALUE"},
+        SequenceCase{kCreateSequence,
+                     {},
+                     "CREATE SEQUENCE S START WITH 0",
+                     4006,
+                     nullptr,
+                     {},
+                     "ORA-04006: START WITH cannot be less than MINVALUE"},
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S START WITH 11 MAXVALUE 10", 4008},
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S CACHE 1", 4010},
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S INCREMENT BY 1.5", 4001},
@@ -146,14 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "SELECT COUNT(*) FROM USER_SEQUENCES",
                      {"0"}},
-        SequenceCase{kDropSequence, {}, "DROP SEQUENCE S", 2289, nullptr, {},
-                     "ORA-02289: sequence does not exist"}));
+        SequenceCase{
+            kDropSequence, {}, "DROP SEQUENCE S", 2289, nullptr, {}, "ORA-02289: sequence does not exist"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Pseudocolumns, SequenceStatement,
     testing::Values(
         // "CURRVAL ... the session must first have referenced NEXTVAL".
-        SequenceCase{kPseudocolumns, {"CREATE SEQUENCE S"}, "SELECT S.CURRVAL FROM DUAL", 8002, nullptr, {},
+        SequenceCase{kPseudocolumns,
+                     {"CREATE SEQUENCE S"},
+                     "SELECT S.CURRVAL FROM DUAL",
+                     8002,
+                     nullptr,
+                     {},
                      "ORA-08002: sequence S.CURRVAL is not yet defined in this session"},
         SequenceCase{kPseudocolumns, {}, "SELECT S.NEXTVAL FROM DUAL", 2289},
         // Once per row: every NEXTVAL of a row, and CURRVAL beside it, give the same value.
@@ -171,8 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "SELECT A, B FROM T",
                      {"1|1"}},
         SequenceCase{kPseudocolumns,
-                     {"CREATE SEQUENCE S", "CREATE TABLE T (A NUMBER)",
-                      "INSERT INTO T VALUES (1)"},
+                     {"CREATE SEQUENCE S", "CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (1)"},
                      "INSERT INTO T SELECT S.NEXTVAL + 10 FROM T",
                      0,
                      "SELECT A FROM T ORDER BY A",
@@ -186,16 +195,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "SELECT S.CURRVAL FROM DUAL",
                      {"4"}},
         // Exhausted: "ORA-08004: sequence S.NEXTVAL exceeds MAXVALUE and cannot be instantiated".
+        SequenceCase{
+            kCreateSequence,
+            {"CREATE SEQUENCE S MAXVALUE 2", "SELECT S.NEXTVAL FROM DUAL", "SELECT S.NEXTVAL FROM DUAL"},
+            "SELECT S.NEXTVAL FROM DUAL",
+            8004,
+            nullptr,
+            {},
+            "ORA-08004: sequence S.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
         SequenceCase{kCreateSequence,
-                     {"CREATE SEQUENCE S MAXVALUE 2", "SELECT S.NEXTVAL FROM DUAL", "SELECT S.NEXTVAL FROM DUAL"},
-                     "SELECT S.NEXTVAL FROM DUAL",
-                     8004,
-                     nullptr,
-                     {},
-                     "ORA-08004: sequence S.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
-        SequenceCase{kCreateSequence,
-                     {"CREATE SEQUENCE S INCREMENT BY -1 MINVALUE -1 MAXVALUE 0", "SELECT S.NEXTVAL FROM DUAL",
-                      "SELECT S.NEXTVAL FROM DUAL"},
+                     {"CREATE SEQUENCE S INCREMENT BY -1 MINVALUE -1 MAXVALUE 0",
+                      "SELECT S.NEXTVAL FROM DUAL", "SELECT S.NEXTVAL FROM DUAL"},
                      "SELECT S.NEXTVAL FROM DUAL",
                      8004,
                      nullptr,
@@ -212,25 +222,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Restrictions: not in WHERE, a subquery, with DISTINCT, GROUP BY or ORDER BY.
         SequenceCase{kPseudocolumns, {"CREATE SEQUENCE S"}, "SELECT 1 FROM DUAL WHERE S.NEXTVAL > 0", 2287},
         SequenceCase{kPseudocolumns, {"CREATE SEQUENCE S"}, "SELECT DISTINCT S.NEXTVAL FROM DUAL", 2287},
-        SequenceCase{kPseudocolumns,
-                     {"CREATE SEQUENCE S"},
-                     "SELECT S.NEXTVAL FROM DUAL ORDER BY 1",
-                     2287},
+        SequenceCase{kPseudocolumns, {"CREATE SEQUENCE S"}, "SELECT S.NEXTVAL FROM DUAL ORDER BY 1", 2287},
         SequenceCase{kPseudocolumns,
                      {"CREATE SEQUENCE S"},
                      "SELECT S.NEXTVAL FROM DUAL UNION ALL SELECT 1 FROM DUAL",
                      2287},
-        SequenceCase{kPseudocolumns,
-                     {"CREATE SEQUENCE S"},
-                     "SELECT (SELECT S.NEXTVAL FROM DUAL) FROM DUAL",
-                     2287},
+        SequenceCase{
+            kPseudocolumns, {"CREATE SEQUENCE S"}, "SELECT (SELECT S.NEXTVAL FROM DUAL) FROM DUAL", 2287},
         SequenceCase{kPseudocolumns,
                      {"CREATE SEQUENCE S", "CREATE TABLE T (A NUMBER)"},
                      "DELETE FROM T WHERE A = S.CURRVAL",
                      2287},
         // "Oracle allows sequence pseudocolumns in DEFAULT" (CREATE TABLE, DEFAULT).
         SequenceCase{"SQL Language Reference: CREATE TABLE (DEFAULT)",
-                     {"CREATE SEQUENCE S START WITH 100", "CREATE TABLE T (ID NUMBER DEFAULT S.NEXTVAL, B NUMBER)",
+                     {"CREATE SEQUENCE S START WITH 100",
+                      "CREATE TABLE T (ID NUMBER DEFAULT S.NEXTVAL, B NUMBER)",
                       "INSERT INTO T (B) VALUES (1)"},
                      "INSERT INTO T (B) VALUES (2)",
                      0,
@@ -303,16 +309,23 @@ TEST_F(SequenceTransactions, RollbackKeepsWhatWasDrawn) {
     s_->Run("INSERT INTO T VALUES (100, 0)", OCI_COMMIT_ON_SUCCESS);
     s_->Run("INSERT INTO T VALUES (S.NEXTVAL, 0)"); // 1
     ASSERT_EQ(OCI_SUCCESS, s_->Rollback());
+    EXPECT_EQ(std::vector<std::string>{"100"}, s_->Column("SELECT A FROM T"));
+    // A value drawn by a query, then a row with it: both rolled back, the value stays drawn.
+    EXPECT_EQ(std::vector<std::string>{"2"}, s_->Column("SELECT S.NEXTVAL FROM DUAL"));
+    s_->Run("INSERT INTO T VALUES (S.CURRVAL, 0)");
+    ASSERT_EQ(OCI_SUCCESS, s_->Rollback());
+    EXPECT_EQ(std::vector<std::string>{"100"}, s_->Column("SELECT A FROM T"));
     s_->Run("SAVEPOINT a");
-    s_->Run("INSERT INTO T VALUES (S.NEXTVAL, 0)"); // 2
+    s_->Run("INSERT INTO T VALUES (S.NEXTVAL, 0)"); // 3
     s_->Run("ROLLBACK TO a");
     // A failing statement (a duplicate key): its draw stays drawn too.
-    EXPECT_EQ(OCI_ERROR, s_->Exec("INSERT INTO T VALUES (100, S.NEXTVAL)")); // 3
+    EXPECT_EQ(OCI_ERROR, s_->Exec("INSERT INTO T VALUES (100, S.NEXTVAL)")); // 4
     EXPECT_EQ(1, s_->LastError().code);
-    s_->Run("SELECT S.NEXTVAL FROM DUAL"); // 4
+    s_->Run("SELECT S.NEXTVAL FROM DUAL"); // 5
     ASSERT_EQ(OCI_SUCCESS, s_->Rollback());
-    EXPECT_EQ(std::vector<std::string>{"5"}, s_->Column("SELECT S.NEXTVAL FROM DUAL"));
-    EXPECT_EQ(std::vector<std::string>{"6"}, s_->Column("SELECT LAST_NUMBER FROM USER_SEQUENCES"));
+    EXPECT_EQ(std::vector<std::string>{"100"}, s_->Column("SELECT A FROM T"));
+    EXPECT_EQ(std::vector<std::string>{"6"}, s_->Column("SELECT S.NEXTVAL FROM DUAL"));
+    EXPECT_EQ(std::vector<std::string>{"7"}, s_->Column("SELECT LAST_NUMBER FROM USER_SEQUENCES"));
 }
 
 TEST_F(SequenceTransactions, CurrvalIsPerSession) {

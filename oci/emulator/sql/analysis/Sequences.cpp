@@ -101,9 +101,10 @@ void AnalyzeAlter(tree::AlterSequence& alter, Catalog& catalog) {
         if (Wide(d.minValue) > (ascending ? Wide(*d.next) : current))
             Raise(kOraMinAboveCurrent);
         const Wide next = current + d.increment;
-        d.next = next > std::numeric_limits<std::int64_t>::max() || next < std::numeric_limits<std::int64_t>::min()
-                     ? std::nullopt
-                     : std::optional<std::int64_t>(static_cast<std::int64_t>(next));
+        d.next =
+            next > std::numeric_limits<std::int64_t>::max() || next < std::numeric_limits<std::int64_t>::min()
+                ? std::nullopt
+                : std::optional<std::int64_t>(static_cast<std::int64_t>(next));
     }
 }
 

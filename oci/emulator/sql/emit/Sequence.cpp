@@ -25,10 +25,11 @@ std::string InsertSql(const SequenceDefinition& d) {
 
 std::string UpdateSql(const SequenceDefinition& d) {
     return "UPDATE " + Table() + " SET \"MIN_VALUE\" = " + std::to_string(d.minValue) +
-           ", \"MAX_VALUE\" = " + std::to_string(d.maxValue) + ", \"INCREMENT_BY\" = " +
-           std::to_string(d.increment) + ", \"CYCLE_FLAG\" = " + (d.cycle ? "1" : "0") +
-           ", \"ORDER_FLAG\" = " + (d.order ? "1" : "0") + ", \"CACHE_SIZE\" = " + std::to_string(d.cache) +
-           ", \"NEXT_NUMBER\" = " + NextSql(d) + " WHERE \"NAME\" = " + QuoteLiteral(d.name);
+           ", \"MAX_VALUE\" = " + std::to_string(d.maxValue) +
+           ", \"INCREMENT_BY\" = " + std::to_string(d.increment) +
+           ", \"CYCLE_FLAG\" = " + (d.cycle ? "1" : "0") + ", \"ORDER_FLAG\" = " + (d.order ? "1" : "0") +
+           ", \"CACHE_SIZE\" = " + std::to_string(d.cache) + ", \"NEXT_NUMBER\" = " + NextSql(d) +
+           " WHERE \"NAME\" = " + QuoteLiteral(d.name);
 }
 
 } // namespace
@@ -48,7 +49,8 @@ void EmitSequenceDdl(const tree::DdlStatement& statement, Translation& out) {
     case tree::DdlKind::Savepoint: {
         const auto& savepoint = tree::As<tree::SavepointStatement>(statement);
         out.isDdl = false;
-        out.savepoint = savepoint.rollbackTo ? Translation::Savepoint::RollbackTo : Translation::Savepoint::Set;
+        out.savepoint =
+            savepoint.rollbackTo ? Translation::Savepoint::RollbackTo : Translation::Savepoint::Set;
         out.savepointName = savepoint.name.stored;
         return;
     }

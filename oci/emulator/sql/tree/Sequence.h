@@ -37,8 +37,7 @@ struct AlterSequence : DdlStatement {
 
 // SAVEPOINT name / ROLLBACK [WORK] TO [SAVEPOINT] name.
 struct SavepointStatement : DdlStatement {
-    explicit SavepointStatement(bool rollbackTo)
-        : DdlStatement(DdlKind::Savepoint), rollbackTo(rollbackTo) {}
+    explicit SavepointStatement(bool rollbackTo) : DdlStatement(DdlKind::Savepoint), rollbackTo(rollbackTo) {}
     const bool rollbackTo;
     Name name;
 };
