@@ -193,8 +193,11 @@ constexpr OraMessage kMessages[] = {
     {30001, "trim set should have only one character"},
     {30076, "invalid extract field for extract source"},
     {30088, "datetime/interval precision is out of range"},
+    {30669, "table can have only one identity column"},
+    {30675, "identity column must be a numeric type"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},
     {32795, "cannot insert into a generated always identity column"},
+    {32796, "cannot update a generated always identity column"},
 };
 
 std::string Prefix(int code) {

@@ -219,8 +219,8 @@ bool Session::Rollback(OraError& error) {
 bool Session::RollbackKeepingSequences(OraError* error) {
     if (sequences_.HasDraws()) {
         const std::string undo = std::string("ROLLBACK TO ") + kTransactionSavepoint;
-        if (sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sequences_.Restore(db_) &&
-            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        if (sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sequences_.Restore(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
             return true;
     }
     if (error == nullptr)
@@ -232,7 +232,6 @@ void Session::ForgetTransaction() {
     sequences_.EndTransaction();
     savepoints_.clear();
 }
-
 
 bool Session::LostTransaction() {
     if (!inTransaction_ || db_ == nullptr || !sqlite3_get_autocommit(db_))

@@ -34,20 +34,25 @@ SELECT OCIEMU$SHOWN_NAME("NAME") AS SEQUENCE_NAME,
 
 } // namespace
 
+std::string IdentitySequenceName(const std::string& storedTable) {
+    return "ISEQ$$_" + storedTable;
+}
+
 bool InstallSequences(sqlite3* db) {
     const bool table =
         Exec(db, "CREATE TABLE IF NOT EXISTS " + Table() +
                      " (\"NAME\" TEXT PRIMARY KEY, \"MIN_VALUE\" INTEGER NOT NULL, \"MAX_VALUE\" "
                      "INTEGER NOT NULL, \"INCREMENT_BY\" INTEGER NOT NULL, \"CYCLE_FLAG\" INTEGER "
                      "NOT NULL, \"ORDER_FLAG\" INTEGER NOT NULL, \"CACHE_SIZE\" INTEGER NOT NULL, "
-                     "\"NEXT_NUMBER\" INTEGER)");
+                     "\"NEXT_NUMBER\" INTEGER, \"IDENTITY_COLUMN\" TEXT, \"IDENTITY_ALWAYS\" "
+                     "INTEGER NOT NULL DEFAULT 0)");
     return Exec(db, UserSequencesView()) && table;
 }
 
 bool ReadSequence(sqlite3* db, const std::string& storedName, SequenceDefinition& out) {
     const std::string sql =
         "SELECT \"MIN_VALUE\", \"MAX_VALUE\", \"INCREMENT_BY\", \"CYCLE_FLAG\", \"ORDER_FLAG\", "
-        "\"CACHE_SIZE\", \"NEXT_NUMBER\" FROM " +
+        "\"CACHE_SIZE\", \"NEXT_NUMBER\", \"IDENTITY_COLUMN\", \"IDENTITY_ALWAYS\" FROM " +
         Table() + " WHERE \"NAME\" = ?1";
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
@@ -67,6 +72,9 @@ bool ReadSequence(sqlite3* db, const std::string& storedName, SequenceDefinition
         out.next = sqlite3_column_type(stmt, 6) == SQLITE_NULL
                        ? std::nullopt
                        : std::optional<std::int64_t>(sqlite3_column_int64(stmt, 6));
+        const unsigned char* column = sqlite3_column_text(stmt, 7);
+        out.identityColumn = column ? reinterpret_cast<const char*>(column) : "";
+        out.identityAlways = sqlite3_column_int(stmt, 8) != 0;
     }
     sqlite3_finalize(stmt);
     return found;

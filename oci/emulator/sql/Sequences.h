@@ -33,7 +33,14 @@ struct SequenceDefinition {
     // The value the next NEXTVAL hands out; empty when it lies beyond 64 bits (the sequence
     // is exhausted unless it cycles).
     std::optional<std::int64_t> next = 1;
+    // The sequence of an identity column: the column (stored name) and whether it is
+    // GENERATED ALWAYS. Empty for a sequence of its own.
+    std::string identityColumn;
+    bool identityAlways = false;
 };
+
+// The name of the sequence behind a table's identity column (a table has at most one).
+std::string IdentitySequenceName(const std::string& storedTable);
 
 // Creates the table (when missing) and the USER_SEQUENCES view of a session connection.
 bool InstallSequences(sqlite3* db);

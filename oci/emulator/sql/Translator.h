@@ -56,11 +56,14 @@ struct Translation {
     enum class Account { None, Create, Alter, Drop } account = Account::None; // CREATE/ALTER/DROP USER
     std::string accountUser, accountPassword; // upper-cased user; password as written
     bool transactionControl = false;          // COMMIT / ROLLBACK sent as SQL: statementType 21 / 17
-    enum class Savepoint { None, Set, RollbackTo } savepoint = Savepoint::None; // SAVEPOINT / ROLLBACK TO
-    std::string savepointName;                // its stored name
-    bool drawsSequence = false; // a NEXTVAL is drawn: the OCI layer takes the write lock first
     std::vector<SelectColumn> selectList;     // queries: one record per visible column
     bool complete = false;                    // analysed against the dictionary (Translate with a connection)
+
+    // SAVEPOINT name / ROLLBACK TO name, with the savepoint's stored name.
+    enum class Savepoint { None, Set, RollbackTo } savepoint = Savepoint::None;
+    std::string savepointName;
+    // A NEXTVAL is drawn: the OCI layer takes the write lock before it runs the statement.
+    bool drawsSequence = false;
 };
 
 struct SqlError {

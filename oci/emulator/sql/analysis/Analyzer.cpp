@@ -770,6 +770,7 @@ private:
                 insert.values[i]->conversion = ToColumnType(columns[i]->type, insert.values[i]->type);
             }
         }
+        CheckIdentityInsert(*t.table, columns, insert, catalog_);
         if (insert.returning)
             Returning(*insert.returning, t.scope);
     }
@@ -806,6 +807,7 @@ private:
             Value(a.value, t.scope);
             a.value->conversion = ToColumnType(columns[0]->type, a.value->type);
         }
+        CheckIdentityUpdate(*t.table, assigned, catalog_);
         if (update.where)
             Condition(update.where, t.scope);
         if (update.returning)

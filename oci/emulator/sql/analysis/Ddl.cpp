@@ -251,6 +251,7 @@ void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
             AnalyzeTableExpression(check.condition, table, catalog, true);
     for (tree::CheckConstraint& check : elements.checks)
         AnalyzeTableExpression(check.condition, table, catalog, true);
+    AnalyzeIdentityColumns(create);
 }
 
 // ALTER TABLE .. ADD takes columns (with named keys) and named keys; the rest is not
@@ -271,6 +272,7 @@ void CheckAddable(const tree::TableElements& elements) {
 }
 
 void AnalyzeAlterTableAdd(tree::AlterTableAdd& add, Catalog& catalog) {
+    RefuseIdentityColumns(add.elements);
     CheckAddable(add.elements);
     CheckDistinctColumns(add.elements);
     const CatalogTable& table = ExistingTable(catalog, add.table);

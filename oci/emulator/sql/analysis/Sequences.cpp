@@ -23,6 +23,10 @@ constexpr int kOraMinAboveCurrent = 4007;
 constexpr int kOraStartAboveMax = 4008;
 constexpr int kOraMaxBelowCurrent = 4009;
 constexpr int kOraCacheTooSmall = 4010;
+constexpr int kOraOneIdentityColumn = 30669;
+constexpr int kOraIdentityNotNumeric = 30675;
+constexpr int kOraIdentityInserted = 32795;
+constexpr int kOraIdentityUpdated = 32796;
 
 using Wide = __int128;
 
@@ -58,13 +62,8 @@ void CheckDefinition(const SequenceDefinition& d) {
         Raise(kOraCacheTooSmall);
 }
 
-void AnalyzeCreate(tree::CreateSequence& create, Catalog& catalog) {
-    const std::string& name = create.sequence.object.stored;
-    SequenceDefinition existing;
-    if (catalog.FindTable(name) != nullptr || catalog.FindSequence(name, existing))
-        Raise(kOraNameUsed);
-    const tree::SequenceOptions& o = create.options;
-    SequenceDefinition& d = create.definition;
+// A new sequence's definition from the options as written.
+void DefineSequence(const std::string& name, const tree::SequenceOptions& o, SequenceDefinition& d) {
     d.name = name;
     d.increment = o.increment.value_or(1);
     ApplyBounds(o, d, false);
@@ -75,6 +74,22 @@ void AnalyzeCreate(tree::CreateSequence& create, Catalog& catalog) {
     if (start > d.maxValue)
         Raise(kOraStartAboveMax);
     d.next = start;
+}
+
+void AnalyzeCreate(tree::CreateSequence& create, Catalog& catalog) {
+    const std::string& name = create.sequence.object.stored;
+    SequenceDefinition existing;
+    if (catalog.FindTable(name) != nullptr || catalog.FindSequence(name, existing))
+        Raise(kOraNameUsed);
+    DefineSequence(name, create.options, create.definition);
+}
+
+// The identity sequence of the table, when its column is GENERATED ALWAYS.
+const CatalogColumn* AlwaysIdentityColumn(const CatalogTable& table, Catalog& catalog) {
+    SequenceDefinition d;
+    if (!catalog.FindSequence(IdentitySequenceName(table.name), d) || !d.identityAlways)
+        return nullptr;
+    return table.Find(d.identityColumn);
 }
 
 void AnalyzeAlter(tree::AlterSequence& alter, Catalog& catalog) {
@@ -185,6 +200,56 @@ void AnalyzeSequenceDdl(tree::DdlStatement& statement, Catalog& catalog) {
     default:
         return;
     }
+}
+
+void AnalyzeIdentityColumns(tree::CreateTable& create) {
+    bool seen = false;
+    for (tree::ColumnDefinition& column : create.elements.columns) {
+        if (!column.identity)
+            continue;
+        if (seen)
+            Raise(kOraOneIdentityColumn);
+        seen = true;
+        if (column.type.kind != OracleColumnType::Kind::Number)
+            Raise(kOraIdentityNotNumeric);
+        tree::IdentityClause& identity = *column.identity;
+        DefineSequence(IdentitySequenceName(create.table.object.stored), identity.options,
+                       identity.definition);
+        identity.definition.identityColumn = column.name.stored;
+        identity.definition.identityAlways = identity.always;
+        column.notNull = true;
+        auto draw = std::make_unique<tree::Call>();
+        draw->name.stored = "NEXTVAL";
+        draw->sqliteName = std::string(kNextvalFunction);
+        auto argument = std::make_unique<tree::Literal>();
+        argument->literalKind = tree::Literal::Kind::String;
+        argument->text = identity.definition.name;
+        argument->type = ExpressionType::Of(OracleColumnType::Kind::Varchar2);
+        draw->arguments.push_back(std::move(argument));
+        draw->type = ExpressionType::Of(OracleColumnType::Kind::Number);
+        column.defaultValue = std::move(draw);
+    }
+}
+
+void RefuseIdentityColumns(const tree::TableElements& elements) {
+    for (const tree::ColumnDefinition& column : elements.columns)
+        if (column.identity)
+            Raise(kOraUnimplemented);
+}
+
+void CheckIdentityInsert(const CatalogTable& table, const std::vector<const CatalogColumn*>& columns,
+                         const tree::Insert& insert, Catalog& catalog) {
+    const CatalogColumn* identity = AlwaysIdentityColumn(table, catalog);
+    for (std::size_t i = 0; identity && i < columns.size(); ++i)
+        if (columns[i] == identity && (insert.query || (i < insert.values.size() && insert.values[i])))
+            Raise(kOraIdentityInserted);
+}
+
+void CheckIdentityUpdate(const CatalogTable& table, const std::vector<const CatalogColumn*>& assigned,
+                         Catalog& catalog) {
+    const CatalogColumn* identity = AlwaysIdentityColumn(table, catalog);
+    if (identity && std::find(assigned.begin(), assigned.end(), identity) != assigned.end())
+        Raise(kOraIdentityUpdated);
 }
 
 bool IsSequenceReference(const tree::ColumnRef& ref) {

@@ -4,6 +4,7 @@
 // once the whole statement is analysed.
 #pragma once
 
+#include "../tree/Ddl.h"
 #include "../tree/Statement.h"
 #include "Catalog.h"
 
@@ -16,6 +17,18 @@ struct Call;
 namespace ociemu::sql::analysis {
 
 void AnalyzeSequenceDdl(tree::DdlStatement& statement, Catalog& catalog);
+
+// Identity columns of CREATE TABLE: one per table (ORA-30669), numeric (ORA-30675); each gets
+// its sequence's definition, NOT NULL and a DEFAULT that draws from it.
+void AnalyzeIdentityColumns(tree::CreateTable& create);
+// ALTER TABLE .. ADD of an identity column is not implemented (ORA-03001).
+void RefuseIdentityColumns(const tree::TableElements& elements);
+// A value given for a GENERATED ALWAYS identity column: ORA-32795 in INSERT (`columns` are the
+// insert's columns in order; DEFAULT gives no value), ORA-32796 in UPDATE.
+void CheckIdentityInsert(const CatalogTable& table, const std::vector<const CatalogColumn*>& columns,
+                         const tree::Insert& insert, Catalog& catalog);
+void CheckIdentityUpdate(const CatalogTable& table, const std::vector<const CatalogColumn*>& assigned,
+                         Catalog& catalog);
 
 // s.NEXTVAL, s.CURRVAL or schema.s.NEXTVAL written as a column reference.
 bool IsSequenceReference(const tree::ColumnRef& ref);

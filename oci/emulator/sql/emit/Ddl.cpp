@@ -118,6 +118,7 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
     for (std::string& check : parentChecks)
         out.sqlite.push_back(std::move(check));
     out.sqlite.push_back(std::move(sql));
+    EmitIdentitySequences(create.elements, out);
     EmitNamedKeys(namedKeys, table, out);
     for (const ColumnSql& column : columns)
         for (std::string& trigger : ValueTriggers(column, table))
@@ -209,6 +210,7 @@ void EmitDrop(const tree::DropObject& drop, Translation& out) {
         // CASCADE CONSTRAINTS would drop the other tables' foreign keys, which SQLite cannot
         out.sqlite.push_back(RaiseIfReferenced(name, drop.cascadeConstraints ? kOraUnimplemented : kOraReferencedByForeignKeys));
         out.sqlite.push_back("DROP TABLE " + QuoteIdentifier(name));
+        out.sqlite.push_back(DropIdentitySequenceSql(drop.name.object.stored));
         out.sqlite.push_back(ForgetTemporaryTable(name));
         break;
     case DdlKind::DropIndex:

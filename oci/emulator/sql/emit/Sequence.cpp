@@ -20,7 +20,9 @@ std::string InsertSql(const SequenceDefinition& d) {
     return "INSERT INTO " + Table() + " VALUES (" + QuoteLiteral(d.name) + ", " + std::to_string(d.minValue) +
            ", " + std::to_string(d.maxValue) + ", " + std::to_string(d.increment) + ", " +
            (d.cycle ? "1" : "0") + ", " + (d.order ? "1" : "0") + ", " + std::to_string(d.cache) + ", " +
-           NextSql(d) + ")";
+           NextSql(d) + ", " +
+           (d.identityColumn.empty() ? std::string("NULL") : QuoteLiteral(d.identityColumn)) + ", " +
+           (d.identityAlways ? "1" : "0") + ")";
 }
 
 std::string UpdateSql(const SequenceDefinition& d) {
@@ -33,6 +35,16 @@ std::string UpdateSql(const SequenceDefinition& d) {
 }
 
 } // namespace
+
+void EmitIdentitySequences(const tree::TableElements& elements, Translation& out) {
+    for (const tree::ColumnDefinition& column : elements.columns)
+        if (column.identity)
+            out.sqlite.push_back(InsertSql(column.identity->definition));
+}
+
+std::string DropIdentitySequenceSql(const std::string& storedTable) {
+    return "DELETE FROM " + Table() + " WHERE \"NAME\" = " + QuoteLiteral(IdentitySequenceName(storedTable));
+}
 
 void EmitSequenceDdl(const tree::DdlStatement& statement, Translation& out) {
     switch (statement.kind) {

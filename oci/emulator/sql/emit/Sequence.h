@@ -8,5 +8,8 @@
 namespace ociemu::sql::emit {
 
 void EmitSequenceDdl(const tree::DdlStatement& statement, Translation& out);
+// The sequences of the identity columns of a new table, and the removal of a dropped table's.
+void EmitIdentitySequences(const tree::TableElements& elements, Translation& out);
+std::string DropIdentitySequenceSql(const std::string& storedTable);
 
 } // namespace ociemu::sql::emit

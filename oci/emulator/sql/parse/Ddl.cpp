@@ -162,8 +162,8 @@ std::unique_ptr<tree::DdlStatement> ParseCreate(Cursor& cursor) {
     }
     if (cursor.AcceptWord("SEQUENCE"))
         return ParseCreateSequence(cursor);
-    if (IsAnyWord(cursor, {"SYNONYM", "PUBLIC", "PROCEDURE", "FUNCTION", "TRIGGER", "PACKAGE",
-                           "TYPE", "ROLE", "DIRECTORY", "MATERIALIZED", "DATABASE", "TABLESPACE", "PROFILE"}))
+    if (IsAnyWord(cursor, {"SYNONYM", "PUBLIC", "PROCEDURE", "FUNCTION", "TRIGGER", "PACKAGE", "TYPE", "ROLE",
+                           "DIRECTORY", "MATERIALIZED", "DATABASE", "TABLESPACE", "PROFILE"}))
         Raise(kOraUnimplemented);
     cursor.Fail(kOraInvalidCreate);
 }

@@ -81,6 +81,13 @@ bool ParseOption(Cursor& cursor, tree::SequenceOptions& options) {
     return true;
 }
 
+tree::SequenceOptions ParseOptionList(Cursor& cursor) {
+    tree::SequenceOptions options;
+    while (ParseOption(cursor, options)) {
+    }
+    return options;
+}
+
 tree::SequenceOptions ParseOptions(Cursor& cursor) {
     tree::SequenceOptions options;
     while (ParseOption(cursor, options)) {
@@ -114,6 +121,27 @@ std::unique_ptr<tree::DdlStatement> ParseDropSequence(Cursor& cursor) {
     drop->name = ParseSequenceName(cursor);
     cursor.ExpectEnd(kOraNotProperlyEnded);
     return drop;
+}
+
+std::shared_ptr<tree::IdentityClause> ParseIdentityClause(Cursor& cursor) {
+    cursor.ExpectWord("GENERATED", kOraMissingKeyword);
+    auto identity = std::make_shared<tree::IdentityClause>();
+    if (cursor.IsWord("BY") && cursor.IsWord("DEFAULT", 1)) {
+        cursor.Take();
+        cursor.Take();
+        identity->always = false;
+        if (cursor.IsWord("ON") && cursor.IsWord("NULL", 1))
+            Raise(kOraUnimplemented); // BY DEFAULT ON NULL
+    } else {
+        cursor.AcceptWord("ALWAYS");
+    }
+    cursor.ExpectWord("AS", kOraMissingKeyword);
+    cursor.ExpectWord("IDENTITY", kOraMissingKeyword);
+    if (cursor.AcceptOperator("(")) {
+        identity->options = ParseOptionList(cursor);
+        cursor.ExpectOperator(")", kOraMissingRightParen);
+    }
+    return identity;
 }
 
 std::unique_ptr<tree::DdlStatement> ParseSavepoint(Cursor& cursor) {

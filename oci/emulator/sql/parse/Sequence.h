@@ -12,6 +12,8 @@ namespace ociemu::sql::parse {
 std::unique_ptr<tree::DdlStatement> ParseCreateSequence(Cursor& cursor);
 std::unique_ptr<tree::DdlStatement> ParseAlterSequence(Cursor& cursor);
 std::unique_ptr<tree::DdlStatement> ParseDropSequence(Cursor& cursor);
+// GENERATED .. AS IDENTITY [(options)], from the word GENERATED.
+std::shared_ptr<tree::IdentityClause> ParseIdentityClause(Cursor& cursor);
 std::unique_ptr<tree::DdlStatement> ParseSavepoint(Cursor& cursor);
 std::unique_ptr<tree::DdlStatement> ParseRollbackTo(Cursor& cursor);
 

@@ -75,6 +75,8 @@ struct CheckConstraint {
     ExpressionPtr condition;
 };
 
+struct IdentityClause; // tree/Sequence.h
+
 struct ColumnDefinition {
     Name name;
     OracleColumnType type;
@@ -83,6 +85,7 @@ struct ColumnDefinition {
     std::vector<KeyConstraint> keys; // PRIMARY KEY / UNIQUE written with the column
     std::vector<CheckConstraint> checks;
     std::vector<ForeignKey> references;
+    std::shared_ptr<IdentityClause> identity; // GENERATED .. AS IDENTITY; null when not written
 };
 
 // The items of CREATE TABLE (..) and ALTER TABLE .. ADD (..), in the order written.

@@ -35,6 +35,13 @@ struct AlterSequence : DdlStatement {
     SequenceDefinition definition; // filled by analysis: the sequence as it becomes
 };
 
+// GENERATED [ALWAYS | BY DEFAULT] AS IDENTITY [(options)] of a column.
+struct IdentityClause {
+    bool always = true;
+    SequenceOptions options;
+    SequenceDefinition definition; // filled by analysis: the column's sequence
+};
+
 // SAVEPOINT name / ROLLBACK [WORK] TO [SAVEPOINT] name.
 struct SavepointStatement : DdlStatement {
     explicit SavepointStatement(bool rollbackTo) : DdlStatement(DdlKind::Savepoint), rollbackTo(rollbackTo) {}
