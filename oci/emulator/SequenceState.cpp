@@ -22,8 +22,8 @@ std::string ArgumentText(sqlite3_value* value) {
 }
 
 int WriteNext(sqlite3* db, const std::string& name, const std::optional<std::int64_t>& next) {
-    const std::string sql = "UPDATE main." + sql::QuoteIdentifier(sql::kSequencesTable) +
-                            " SET \"NEXT_NUMBER\" = ?1 WHERE \"NAME\" = ?2";
+    const std::string sql =
+        "UPDATE " + sql::SequencesTableSql() + " SET \"NEXT_NUMBER\" = ?1 WHERE \"NAME\" = ?2";
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {

@@ -7,11 +7,6 @@
 namespace ociemu::sql {
 namespace {
 
-const std::string& Table() {
-    static const std::string table = "main." + QuoteIdentifier(kSequencesTable);
-    return table;
-}
-
 bool Exec(sqlite3* db, const std::string& sql) {
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -29,10 +24,15 @@ SELECT OCIEMU$SHOWN_NAME("NAME") AS SEQUENCE_NAME,
        "CACHE_SIZE" AS CACHE_SIZE,
        COALESCE("NEXT_NUMBER", CASE WHEN "INCREMENT_BY" > 0 THEN "MAX_VALUE" ELSE "MIN_VALUE" END) AS LAST_NUMBER,
        'N' AS SCALE_FLAG, 'N' AS EXTEND_FLAG, 'N' AS SHARDED_FLAG, 'N' AS SESSION_FLAG, 'N' AS KEEP_VALUE
-  FROM )" + Table();
+  FROM )" + SequencesTableSql();
 }
 
 } // namespace
+
+const std::string& SequencesTableSql() {
+    static const std::string table = "main." + QuoteIdentifier(kSequencesTable);
+    return table;
+}
 
 std::string IdentitySequenceName(const std::string& storedTable) {
     return "ISEQ$$_" + storedTable;
@@ -40,7 +40,7 @@ std::string IdentitySequenceName(const std::string& storedTable) {
 
 bool InstallSequences(sqlite3* db) {
     const bool table =
-        Exec(db, "CREATE TABLE IF NOT EXISTS " + Table() +
+        Exec(db, "CREATE TABLE IF NOT EXISTS " + SequencesTableSql() +
                      " (\"NAME\" TEXT PRIMARY KEY, \"MIN_VALUE\" INTEGER NOT NULL, \"MAX_VALUE\" "
                      "INTEGER NOT NULL, \"INCREMENT_BY\" INTEGER NOT NULL, \"CYCLE_FLAG\" INTEGER "
                      "NOT NULL, \"ORDER_FLAG\" INTEGER NOT NULL, \"CACHE_SIZE\" INTEGER NOT NULL, "
@@ -53,7 +53,7 @@ bool ReadSequence(sqlite3* db, const std::string& storedName, SequenceDefinition
     const std::string sql =
         "SELECT \"MIN_VALUE\", \"MAX_VALUE\", \"INCREMENT_BY\", \"CYCLE_FLAG\", \"ORDER_FLAG\", "
         "\"CACHE_SIZE\", \"NEXT_NUMBER\", \"IDENTITY_COLUMN\", \"IDENTITY_ALWAYS\" FROM " +
-        Table() + " WHERE \"NAME\" = ?1";
+        SequencesTableSql() + " WHERE \"NAME\" = ?1";
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);

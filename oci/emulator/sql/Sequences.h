@@ -42,6 +42,8 @@ struct SequenceDefinition {
 // The name of the sequence behind a table's identity column (a table has at most one).
 std::string IdentitySequenceName(const std::string& storedTable);
 
+// The table as the emitted SQL names it: main."OCIEMU$SEQUENCES".
+const std::string& SequencesTableSql();
 // Creates the table (when missing) and the USER_SEQUENCES view of a session connection.
 bool InstallSequences(sqlite3* db);
 // The sequence of that stored name; false when there is none.

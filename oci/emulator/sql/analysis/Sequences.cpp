@@ -123,6 +123,20 @@ void AnalyzeAlter(tree::AlterSequence& alter, Catalog& catalog) {
     }
 }
 
+// The call of the session's function for `pseudocolumn` (NEXTVAL or CURRVAL) of a sequence.
+std::unique_ptr<tree::Call> SequenceCall(const tree::Name& pseudocolumn, const std::string& sequence) {
+    auto call = std::make_unique<tree::Call>();
+    call->name = pseudocolumn;
+    call->sqliteName = std::string(pseudocolumn.stored == "NEXTVAL" ? kNextvalFunction : kCurrvalFunction);
+    auto argument = std::make_unique<tree::Literal>();
+    argument->literalKind = tree::Literal::Kind::String;
+    argument->text = sequence;
+    argument->type = ExpressionType::Of(OracleColumnType::Kind::Varchar2);
+    call->arguments.push_back(std::move(argument));
+    call->type = ExpressionType::Of(OracleColumnType::Kind::Number);
+    return call;
+}
+
 bool IsPseudocolumn(const tree::Name& name) {
     return !name.quoted && (name.stored == "NEXTVAL" || name.stored == "CURRVAL");
 }
@@ -218,16 +232,9 @@ void AnalyzeIdentityColumns(tree::CreateTable& create) {
         identity.definition.identityColumn = column.name.stored;
         identity.definition.identityAlways = identity.always;
         column.notNull = true;
-        auto draw = std::make_unique<tree::Call>();
-        draw->name.stored = "NEXTVAL";
-        draw->sqliteName = std::string(kNextvalFunction);
-        auto argument = std::make_unique<tree::Literal>();
-        argument->literalKind = tree::Literal::Kind::String;
-        argument->text = identity.definition.name;
-        argument->type = ExpressionType::Of(OracleColumnType::Kind::Varchar2);
-        draw->arguments.push_back(std::move(argument));
-        draw->type = ExpressionType::Of(OracleColumnType::Kind::Number);
-        column.defaultValue = std::move(draw);
+        tree::Name nextval;
+        nextval.stored = "NEXTVAL";
+        column.defaultValue = SequenceCall(nextval, identity.definition.name);
     }
 }
 
@@ -270,17 +277,9 @@ void SequenceReferences::Replace(tree::ExpressionPtr& e, Catalog& catalog, bool 
     SequenceDefinition definition;
     if (!catalog.FindSequence(sequence.stored, definition))
         Raise(kOraSequenceMissing);
-    auto call = std::make_unique<tree::Call>();
+    auto call = SequenceCall(ref.column(), sequence.stored);
     call->offset = e->offset;
     call->end = e->end;
-    call->name = ref.column();
-    call->sqliteName = std::string(ref.column().stored == "NEXTVAL" ? kNextvalFunction : kCurrvalFunction);
-    auto argument = std::make_unique<tree::Literal>();
-    argument->literalKind = tree::Literal::Kind::String;
-    argument->text = sequence.stored;
-    argument->type = ExpressionType::Of(OracleColumnType::Kind::Varchar2);
-    call->arguments.push_back(std::move(argument));
-    call->type = ExpressionType::Of(OracleColumnType::Kind::Number);
     calls_.push_back(call.get());
     e = std::move(call);
 }

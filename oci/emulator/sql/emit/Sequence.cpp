@@ -8,25 +8,21 @@
 namespace ociemu::sql::emit {
 namespace {
 
-std::string Table() {
-    return "main." + QuoteIdentifier(kSequencesTable);
-}
-
 std::string NextSql(const SequenceDefinition& d) {
     return d.next ? std::to_string(*d.next) : std::string("NULL");
 }
 
 std::string InsertSql(const SequenceDefinition& d) {
-    return "INSERT INTO " + Table() + " VALUES (" + QuoteLiteral(d.name) + ", " + std::to_string(d.minValue) +
-           ", " + std::to_string(d.maxValue) + ", " + std::to_string(d.increment) + ", " +
-           (d.cycle ? "1" : "0") + ", " + (d.order ? "1" : "0") + ", " + std::to_string(d.cache) + ", " +
-           NextSql(d) + ", " +
+    return "INSERT INTO " + SequencesTableSql() + " VALUES (" + QuoteLiteral(d.name) + ", " +
+           std::to_string(d.minValue) + ", " + std::to_string(d.maxValue) + ", " +
+           std::to_string(d.increment) + ", " + (d.cycle ? "1" : "0") + ", " + (d.order ? "1" : "0") + ", " +
+           std::to_string(d.cache) + ", " + NextSql(d) + ", " +
            (d.identityColumn.empty() ? std::string("NULL") : QuoteLiteral(d.identityColumn)) + ", " +
            (d.identityAlways ? "1" : "0") + ")";
 }
 
 std::string UpdateSql(const SequenceDefinition& d) {
-    return "UPDATE " + Table() + " SET \"MIN_VALUE\" = " + std::to_string(d.minValue) +
+    return "UPDATE " + SequencesTableSql() + " SET \"MIN_VALUE\" = " + std::to_string(d.minValue) +
            ", \"MAX_VALUE\" = " + std::to_string(d.maxValue) +
            ", \"INCREMENT_BY\" = " + std::to_string(d.increment) +
            ", \"CYCLE_FLAG\" = " + (d.cycle ? "1" : "0") + ", \"ORDER_FLAG\" = " + (d.order ? "1" : "0") +
@@ -43,7 +39,8 @@ void EmitIdentitySequences(const tree::TableElements& elements, Translation& out
 }
 
 std::string DropIdentitySequenceSql(const std::string& storedTable) {
-    return "DELETE FROM " + Table() + " WHERE \"NAME\" = " + QuoteLiteral(IdentitySequenceName(storedTable));
+    return "DELETE FROM " + SequencesTableSql() +
+           " WHERE \"NAME\" = " + QuoteLiteral(IdentitySequenceName(storedTable));
 }
 
 void EmitSequenceDdl(const tree::DdlStatement& statement, Translation& out) {
@@ -55,7 +52,7 @@ void EmitSequenceDdl(const tree::DdlStatement& statement, Translation& out) {
         out.sqlite.push_back(UpdateSql(tree::As<tree::AlterSequence>(statement).definition));
         return;
     case tree::DdlKind::DropSequence:
-        out.sqlite.push_back("DELETE FROM " + Table() + " WHERE \"NAME\" = " +
+        out.sqlite.push_back("DELETE FROM " + SequencesTableSql() + " WHERE \"NAME\" = " +
                              QuoteLiteral(tree::As<tree::DropObject>(statement).name.object.stored));
         return;
     case tree::DdlKind::Savepoint: {
