@@ -18,10 +18,10 @@ enum FrontEndCode : int {
     kOraMissingEqual = 927,
     kOraGroupFunctionNotAllowed = 934,
     kOraNotSingleGroup = 937,
-    kOraNotEnoughArguments = 938,
-    kOraTooManyArguments = 939,
+    kOraOutOfProcessMemory = 4030,
     kOraNestedGroupFunction = 978,
     kOraNotGroupByExpression = 979,
+    kOraOuterJoinTwoTables = 1468,
     kOraStringLiteralTooLong = 1704,
     kOraIllegalEscapeFollower = 1424,
     kOraEscapeLength = 1425,
@@ -30,8 +30,8 @@ enum FrontEndCode : int {
     kOraSetColumnCount = 1789,
     kOraSetColumnType = 1790,
     kOraNotSelected = 1791,
-    kOraExtractSource = 30076,
     kOraUsingQualifier = 25154,
+    kOraOuterJoinWithAnsi = 25156,
     kOraWithColumnCount = 32038,
 };
 

@@ -113,6 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "Joins"},
         RowsCase{
             "SELECT DNAME FROM DEPT JOIN EMP USING (DEPTNO) WHERE ENAME = 'SMITH'", {{"RESEARCH"}}, "SELECT"},
+        RowsCase{
+            "SELECT d.DNAME, e.ENAME FROM DEPT d, EMP e WHERE d.DEPTNO = e.DEPTNO (+) AND e.SAL (+) > 1000 "
+            "ORDER BY d.DEPTNO",
+            {{"ACCOUNTING", "KING"}, {"RESEARCH", nullptr}, {"OPERATIONS", nullptr}},
+            "Joins: Outer Joins"},
         RowsCase{"SELECT DEPTNO FROM DEPT MINUS SELECT DEPTNO FROM EMP",
                  {{"40"}},
                  "The UNION [ALL], INTERSECT, MINUS Operators"},
@@ -170,30 +175,33 @@ TEST_P(Refusals, AreOracles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, Refusals,
-    testing::Values(ErrorCase{"", 900, "invalid SQL statement"},
-                    ErrorCase{"SELEC 1 FROM DUAL", 900, "invalid SQL statement"},
-                    ErrorCase{"SELECT 1 FROM DUAL;", 911, "invalid character"},
-                    ErrorCase{"SELECT 1", 923, "FROM keyword not found where expected"},
-                    ErrorCase{"SELECT FROM EMP", 936, "missing expression"},
-                    ErrorCase{"SELECT ENAME FROM EMP WHERE () AND ROWNUM <= 10 ", 936, "missing expression"},
-                    ErrorCase{"DELETE FROM EMP WHERE ", 936, "missing expression"},
-                    ErrorCase{"UPDATE EMP SET SAL = :1 WHERE ", 936, nullptr},
-                    ErrorCase{"SELECT * FROM EMP AS X", 933, "SQL command not properly ended"},
-                    ErrorCase{"SELECT * FROM EMP ORDER BY SAL ORDER BY ENAME", 933, nullptr},
-                    ErrorCase{"SELECT (1 FROM DUAL", 907, "missing right parenthesis"},
-                    ErrorCase{"SELECT 1) FROM DUAL", 923, nullptr},
-                    ErrorCase{"SELECT 'abc FROM DUAL", 1756, "quoted string not properly terminated"},
-                    ErrorCase{"SELECT ENAME FROM EMP WHERE SAL IS 5", 908, "missing NULL keyword"},
-                    ErrorCase{"INSERT EMP VALUES (1)", 925, "missing INTO keyword"},
-                    ErrorCase{"INSERT INTO EMP (EMPNO) (1)", 926, "missing VALUES keyword"},
-                    ErrorCase{"UPDATE EMP SAL = 1", 971, "missing SET keyword"},
-                    ErrorCase{"UPDATE EMP SET SAL 1", 927, "missing equal sign"},
-                    ErrorCase{"SELECT ENAME FROM EMP WHERE ROWNUM <= 5 OR SAL = 1", 3001, nullptr},
-                    ErrorCase{"SELECT ENAME FROM EMP WHERE SAL(+) = 1", 3001, nullptr},
-                    ErrorCase{"SELECT DATE '2020-13-01' FROM DUAL", 1843, nullptr},
-                    ErrorCase{"MERGE INTO EMP USING DEPT ON (1 = 1) WHEN MATCHED THEN UPDATE SET SAL = 1",
-                              3001, nullptr},
-                    ErrorCase{"SELECT EMPNO FROM EMP CONNECT BY PRIOR EMPNO = DEPTNO", 3001, nullptr}),
+    testing::Values(
+        ErrorCase{"", 900, "invalid SQL statement"},
+        ErrorCase{"SELEC 1 FROM DUAL", 900, "invalid SQL statement"},
+        ErrorCase{"SELECT 1 FROM DUAL;", 911, "invalid character"},
+        ErrorCase{"SELECT 1", 923, "FROM keyword not found where expected"},
+        ErrorCase{"SELECT FROM EMP", 936, "missing expression"},
+        ErrorCase{"SELECT ENAME FROM EMP WHERE () AND ROWNUM <= 10 ", 936, "missing expression"},
+        ErrorCase{"DELETE FROM EMP WHERE ", 936, "missing expression"},
+        ErrorCase{"UPDATE EMP SET SAL = :1 WHERE ", 936, nullptr},
+        ErrorCase{"SELECT * FROM EMP AS X", 933, "SQL command not properly ended"},
+        ErrorCase{"SELECT * FROM EMP ORDER BY SAL ORDER BY ENAME", 933, nullptr},
+        ErrorCase{"SELECT (1 FROM DUAL", 907, "missing right parenthesis"},
+        ErrorCase{"SELECT 1) FROM DUAL", 923, nullptr},
+        ErrorCase{"SELECT 'abc FROM DUAL", 1756, "quoted string not properly terminated"},
+        ErrorCase{"SELECT ENAME FROM EMP WHERE SAL IS 5", 908, "missing NULL keyword"},
+        ErrorCase{"INSERT EMP VALUES (1)", 925, "missing INTO keyword"},
+        ErrorCase{"INSERT INTO EMP (EMPNO) (1)", 926, "missing VALUES keyword"},
+        ErrorCase{"UPDATE EMP SAL = 1", 971, "missing SET keyword"},
+        ErrorCase{"UPDATE EMP SET SAL 1", 927, "missing equal sign"},
+        ErrorCase{"SELECT ENAME FROM EMP WHERE ROWNUM <= 5 OR SAL = 1", 3001, nullptr},
+        ErrorCase{"SELECT e.ENAME FROM EMP e, DEPT d, EMP m WHERE e.DEPTNO (+) = d.DEPTNO + m.DEPTNO (+)",
+                  1468, "a predicate may reference only one outer-joined table"},
+        ErrorCase{"SELECT e.ENAME FROM EMP e JOIN DEPT d ON e.DEPTNO = d.DEPTNO WHERE d.DNAME (+) = 'x'",
+                  25156, nullptr},
+        ErrorCase{"SELECT DATE '2020-13-01' FROM DUAL", 1843, nullptr},
+        ErrorCase{"MERGE INTO EMP USING DEPT ON (1 = 1) WHEN MATCHED THEN UPDATE SET SAL = 1", 3001, nullptr},
+        ErrorCase{"SELECT EMPNO FROM EMP CONNECT BY PRIOR EMPNO = DEPTNO", 3001, nullptr}),
     ociemu::test::NameBy<&ErrorCase::statement>());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,6 +254,13 @@ TEST_F(FrontEnd, StringLiteralsLongerThan4000BytesAreRefused) {
     Outcome outcome = session.Run("SELECT LENGTH('" + tooLong + "') FROM DUAL");
     EXPECT_EQ(outcome.oraCode, 1704) << outcome.message;
     EXPECT_EQ(outcome.message, "string literal too long");
+}
+
+TEST_F(FrontEnd, DeepNestingIsRefusedBeforeItExhaustsTheStack) {
+    auto nested = [](int depth) { return std::string(depth, '(') + "1" + std::string(depth, ')'); };
+    EXPECT_EQ(session.Query("SELECT " + nested(100) + " FROM DUAL"), MakeRows({{"1"}}));
+    Outcome outcome = session.Run("SELECT " + nested(100000) + " FROM DUAL");
+    EXPECT_EQ(outcome.oraCode, 3001) << outcome.message;
 }
 
 TEST_F(FrontEnd, UnionAllKeepsLobs) {

@@ -41,6 +41,8 @@ public:
         (void)out;
         return false;
     }
+    // Whether the table FindTable found is a view (asked only of what a statement changes).
+    virtual bool IsView(const CatalogTable& table) = 0;
 };
 
 class SqliteCatalog final : public Catalog {
@@ -48,6 +50,7 @@ public:
     explicit SqliteCatalog(sqlite3* db) : db_(db) {}
     const CatalogTable* FindTable(const std::string& storedName) override;
     bool FindSequence(const std::string& storedName, SequenceDefinition& out) override;
+    bool IsView(const CatalogTable& table) override;
 
 private:
     sqlite3* db_;

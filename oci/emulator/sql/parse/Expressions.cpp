@@ -46,6 +46,7 @@ public:
     explicit ExpressionParser(Cursor& c) : c_(c) {}
 
     ExpressionPtr Level(int minPrecedence) {
+        Cursor::Nesting nesting(c_);
         ExpressionPtr left = Prefix(minPrecedence);
         for (;;) {
             if (minPrecedence <= kPrecedenceComparison && PostfixPredicateAt(c_)) {
@@ -364,13 +365,19 @@ private:
         }
         if (c_.IsOperator("@"))
             Raise(kOraUnimplemented); // database links
-        if (c_.IsOperator("(") && c_.IsOperator("+", 1) && c_.IsOperator(")", 2))
-            Raise(kOraUnimplemented); // the old outer-join operator (+)
-        if (c_.IsOperator("(") && parts.size() <= 2)
+        const bool outerJoin = c_.IsOperator("(") && c_.IsOperator("+", 1) && c_.IsOperator(")", 2);
+        if (c_.IsOperator("(") && !outerJoin && parts.size() <= 2)
             return CallOf(std::move(parts), start);
         auto node = std::make_unique<ColumnRef>();
         node->offset = start;
         node->parts = std::move(parts);
+        if (outerJoin) {
+            // t.c (+): the old notation of an outer join
+            c_.Take();
+            c_.Take();
+            c_.Take();
+            node->outerJoin = true;
+        }
         return Finish(std::move(node), c_);
     }
 
