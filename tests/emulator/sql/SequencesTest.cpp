@@ -235,6 +235,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {"CREATE SEQUENCE S", "CREATE TABLE T (A NUMBER)"},
                      "DELETE FROM T WHERE A = S.CURRVAL",
                      2287},
+        SequenceCase{
+            kPseudocolumns, {"CREATE SEQUENCE S"}, "CREATE VIEW V AS SELECT S.NEXTVAL N FROM DUAL", 2287},
+        SequenceCase{
+            kPseudocolumns, {"CREATE SEQUENCE S"}, "CREATE TABLE T (A NUMBER CHECK (A < S.CURRVAL))", 2287},
+        // Both references of the row are the one value drawn.
+        SequenceCase{kPseudocolumns,
+                     {"CREATE SEQUENCE S START WITH 7", "CREATE TABLE T (A NUMBER, B NUMBER)"},
+                     "INSERT INTO T VALUES (S.NEXTVAL, S.NEXTVAL * 2)",
+                     0,
+                     "SELECT A, B FROM T",
+                     {"7|14"}},
         // "Oracle allows sequence pseudocolumns in DEFAULT" (CREATE TABLE, DEFAULT).
         SequenceCase{"SQL Language Reference: CREATE TABLE (DEFAULT)",
                      {"CREATE SEQUENCE S START WITH 100",

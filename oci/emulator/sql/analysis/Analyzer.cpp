@@ -123,6 +123,8 @@ public:
         sequences_.Finish(s);
     }
 
+    void RefuseSequences() { sequences_.Refuse(); }
+
     void Query(tree::Query& q, const Scope* outer) {
         ctes_.emplace_back();
         for (CommonTableExpression& cte : q.with) {
@@ -1446,8 +1448,11 @@ void AnalyzeStatement(tree::Statement& statement, Catalog& catalog) {
     Analyzer(catalog).Statement(statement);
 }
 
-void AnalyzeQuery(tree::Query& query, Catalog& catalog) {
-    Analyzer(catalog).Query(query, nullptr);
+void AnalyzeQuery(tree::Query& query, Catalog& catalog, bool sequencesAllowed) {
+    Analyzer analyzer(catalog);
+    analyzer.Query(query, nullptr);
+    if (!sequencesAllowed)
+        analyzer.RefuseSequences();
 }
 
 void AnalyzeExpression(tree::ExpressionPtr& expression, Catalog& catalog) {
@@ -1456,7 +1461,9 @@ void AnalyzeExpression(tree::ExpressionPtr& expression, Catalog& catalog) {
 
 void AnalyzeTableExpression(tree::ExpressionPtr& expression, const CatalogTable& table, Catalog& catalog,
                             bool condition) {
-    Analyzer(catalog).TableExpression(expression, table, condition);
+    Analyzer analyzer(catalog);
+    analyzer.TableExpression(expression, table, condition);
+    analyzer.RefuseSequences(); // no NEXTVAL / CURRVAL in a CHECK or an index
 }
 
 std::string ExpressionColumnName(std::string_view text) {

@@ -334,7 +334,7 @@ void AnalyzeCreateIndex(tree::CreateIndex& create, Catalog& catalog) {
 }
 
 void AnalyzeCreateView(tree::CreateView& create, Catalog& catalog) {
-    AnalyzeQuery(*create.query, catalog);
+    AnalyzeQuery(*create.query, catalog, false);
     CheckNamesForQuery(create.columns, *create.query);
 }
 

@@ -284,6 +284,11 @@ void SequenceReferences::Replace(tree::ExpressionPtr& e, Catalog& catalog, bool 
     e = std::move(call);
 }
 
+void SequenceReferences::Refuse() const {
+    if (!calls_.empty())
+        Raise(kOraSequenceNotAllowed);
+}
+
 void SequenceReferences::Finish(tree::Statement& statement) {
     if (calls_.empty())
         return;

@@ -45,6 +45,8 @@ public:
     // first draws and the others read that value (one NEXTVAL per row, CURRVAL beside NEXTVAL
     // gives the same value).
     void Finish(tree::Statement& statement);
+    // ORA-02287 when there is any reference (where sequences are never allowed).
+    void Refuse() const;
 
 private:
     std::vector<tree::Call*> calls_;
