@@ -207,6 +207,8 @@ constexpr OraMessage kMessages[] = {
     {30669, "table can have only one identity column"},
     {30675, "identity column must be a numeric type"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},
+    {32793, "cannot alter a system-generated sequence"},
+    {32794, "cannot drop a system-generated sequence"},
     {32795, "cannot insert into a generated always identity column"},
     {32796, "cannot update a generated always identity column"},
 };

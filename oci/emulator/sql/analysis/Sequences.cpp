@@ -25,6 +25,8 @@ constexpr int kOraMaxBelowCurrent = 4009;
 constexpr int kOraCacheTooSmall = 4010;
 constexpr int kOraOneIdentityColumn = 30669;
 constexpr int kOraIdentityNotNumeric = 30675;
+constexpr int kOraAlterSystemSequence = 32793;
+constexpr int kOraDropSystemSequence = 32794;
 constexpr int kOraIdentityInserted = 32795;
 constexpr int kOraIdentityUpdated = 32796;
 
@@ -101,6 +103,8 @@ void AnalyzeAlter(tree::AlterSequence& alter, Catalog& catalog) {
     SequenceDefinition& d = alter.definition;
     if (!catalog.FindSequence(alter.sequence.object.stored, d))
         Raise(kOraSequenceMissing);
+    if (!d.identityColumn.empty())
+        Raise(kOraAlterSystemSequence);
     const std::int64_t oldIncrement = d.increment;
     if (o.increment)
         d.increment = *o.increment;
@@ -209,6 +213,8 @@ void AnalyzeSequenceDdl(tree::DdlStatement& statement, Catalog& catalog) {
         SequenceDefinition existing;
         if (!catalog.FindSequence(tree::As<tree::DropObject>(statement).name.object.stored, existing))
             Raise(kOraSequenceMissing);
+        if (!existing.identityColumn.empty())
+            Raise(kOraDropSystemSequence);
         return;
     }
     default:
