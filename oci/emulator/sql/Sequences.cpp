@@ -74,7 +74,9 @@ bool ReadSequence(sqlite3* db, const std::string& storedName, SequenceDefinition
                        : std::optional<std::int64_t>(sqlite3_column_int64(stmt, 6));
         const unsigned char* column = sqlite3_column_text(stmt, 7);
         out.identityColumn = column ? reinterpret_cast<const char*>(column) : "";
-        out.identityAlways = sqlite3_column_int(stmt, 8) != 0;
+        // IDENTITY_ALWAYS: 1 ALWAYS, 2 BY DEFAULT ON NULL, 0 BY DEFAULT.
+        out.identityAlways = sqlite3_column_int(stmt, 8) == 1;
+        out.identityOnNull = sqlite3_column_int(stmt, 8) == 2;
     }
     sqlite3_finalize(stmt);
     return found;

@@ -34,9 +34,10 @@ struct SequenceDefinition {
     // is exhausted unless it cycles).
     std::optional<std::int64_t> next = 1;
     // The sequence of an identity column: the column (stored name) and whether it is
-    // GENERATED ALWAYS. Empty for a sequence of its own.
+    // GENERATED ALWAYS or BY DEFAULT ON NULL. Empty for a sequence of its own.
     std::string identityColumn;
     bool identityAlways = false;
+    bool identityOnNull = false;
 };
 
 // The name of the sequence behind a table's identity column (a table has at most one).

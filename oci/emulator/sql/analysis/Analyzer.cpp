@@ -760,7 +760,7 @@ private:
                 insert.values[i]->conversion = ToColumnType(columns[i]->type, insert.values[i]->type);
             }
         }
-        CheckIdentityInsert(*t.table, columns, insert, catalog_);
+        ApplyIdentityToInsert(*t.table, columns, insert, catalog_);
         if (insert.returning)
             Returning(*insert.returning, t.scope);
     }

@@ -237,6 +237,7 @@ void AnalyzeIdentityColumns(tree::CreateTable& create) {
                        identity.definition);
         identity.definition.identityColumn = column.name.stored;
         identity.definition.identityAlways = identity.always;
+        identity.definition.identityOnNull = identity.onNull;
         column.notNull = true;
         tree::Name nextval;
         nextval.stored = "NEXTVAL";
@@ -250,12 +251,44 @@ void RefuseIdentityColumns(const tree::TableElements& elements) {
             Raise(kOraUnimplemented);
 }
 
-void CheckIdentityInsert(const CatalogTable& table, const std::vector<const CatalogColumn*>& columns,
-                         const tree::Insert& insert, Catalog& catalog) {
-    const CatalogColumn* identity = AlwaysIdentityColumn(table, catalog);
-    for (std::size_t i = 0; identity && i < columns.size(); ++i)
-        if (columns[i] == identity && (insert.query || (i < insert.values.size() && insert.values[i])))
+// value, or the sequence's next when value is NULL.
+void DrawWhenNull(tree::ExpressionPtr& value, const std::string& sequence) {
+    tree::Name nextval;
+    nextval.stored = "NEXTVAL";
+    auto call = std::make_unique<tree::Call>();
+    call->offset = value->offset;
+    call->end = value->end;
+    call->name.stored = "COALESCE";
+    call->sqliteName = "coalesce"; // SQLite's stops at the first value that is not NULL
+    call->type = ExpressionType::Of(OracleColumnType::Kind::Number);
+    call->arguments.push_back(std::move(value));
+    call->arguments.push_back(SequenceCall(nextval, sequence));
+    value = std::move(call);
+}
+
+// The expression that gives column k of INSERT .. SELECT: a select-list item of a plain block.
+tree::ExpressionPtr& SelectedValue(tree::Query& query, std::size_t k) {
+    if (query.body->kind != tree::QueryTerm::Kind::Block || k >= query.body->block->items.size() ||
+        !query.body->block->items[k].expression)
+        Raise(kOraUnimplemented);
+    return query.body->block->items[k].expression;
+}
+
+void ApplyIdentityToInsert(const CatalogTable& table, const std::vector<const CatalogColumn*>& columns,
+                           tree::Insert& insert, Catalog& catalog) {
+    SequenceDefinition d;
+    if (!catalog.FindSequence(IdentitySequenceName(table.name), d))
+        return;
+    const CatalogColumn* identity = table.Find(d.identityColumn);
+    for (std::size_t i = 0; identity && i < columns.size(); ++i) {
+        if (columns[i] != identity)
+            continue;
+        const bool given = insert.query || (i < insert.values.size() && insert.values[i]);
+        if (given && d.identityAlways)
             Raise(kOraIdentityInserted);
+        if (given && d.identityOnNull)
+            DrawWhenNull(insert.query ? SelectedValue(*insert.query, i) : insert.values[i], d.name);
+    }
 }
 
 void CheckIdentityUpdate(const CatalogTable& table, const std::vector<const CatalogColumn*>& assigned,

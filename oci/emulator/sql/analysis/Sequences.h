@@ -24,9 +24,10 @@ void AnalyzeIdentityColumns(tree::CreateTable& create);
 // ALTER TABLE .. ADD of an identity column is not implemented (ORA-03001).
 void RefuseIdentityColumns(const tree::TableElements& elements);
 // A value given for a GENERATED ALWAYS identity column: ORA-32795 in INSERT (`columns` are the
-// insert's columns in order; DEFAULT gives no value), ORA-32796 in UPDATE.
-void CheckIdentityInsert(const CatalogTable& table, const std::vector<const CatalogColumn*>& columns,
-                         const tree::Insert& insert, Catalog& catalog);
+// insert's columns in order; DEFAULT gives no value), ORA-32796 in UPDATE. A NULL given to a
+// BY DEFAULT ON NULL column draws instead (the value is wrapped so).
+void ApplyIdentityToInsert(const CatalogTable& table, const std::vector<const CatalogColumn*>& columns,
+                           tree::Insert& insert, Catalog& catalog);
 void CheckIdentityUpdate(const CatalogTable& table, const std::vector<const CatalogColumn*>& assigned,
                          Catalog& catalog);
 

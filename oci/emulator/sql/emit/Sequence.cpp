@@ -18,7 +18,10 @@ std::string InsertSql(const SequenceDefinition& d) {
            std::to_string(d.increment) + ", " + (d.cycle ? "1" : "0") + ", " + (d.order ? "1" : "0") + ", " +
            std::to_string(d.cache) + ", " + NextSql(d) + ", " +
            (d.identityColumn.empty() ? std::string("NULL") : QuoteLiteral(d.identityColumn)) + ", " +
-           (d.identityAlways ? "1" : "0") + ")";
+           (d.identityAlways   ? "1"
+            : d.identityOnNull ? "2"
+                               : "0") +
+           ")";
 }
 
 std::string UpdateSql(const SequenceDefinition& d) {

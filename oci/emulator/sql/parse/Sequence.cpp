@@ -130,8 +130,11 @@ std::shared_ptr<tree::IdentityClause> ParseIdentityClause(Cursor& cursor) {
         cursor.Take();
         cursor.Take();
         identity->always = false;
-        if (cursor.IsWord("ON") && cursor.IsWord("NULL", 1))
-            Raise(kOraUnimplemented); // BY DEFAULT ON NULL
+        if (cursor.IsWord("ON") && cursor.IsWord("NULL", 1)) {
+            cursor.Take();
+            cursor.Take();
+            identity->onNull = true;
+        }
     } else {
         cursor.AcceptWord("ALWAYS");
     }

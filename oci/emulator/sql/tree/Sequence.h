@@ -38,6 +38,7 @@ struct AlterSequence : DdlStatement {
 // GENERATED [ALWAYS | BY DEFAULT] AS IDENTITY [(options)] of a column.
 struct IdentityClause {
     bool always = true;
+    bool onNull = false; // BY DEFAULT ON NULL
     SequenceOptions options;
     SequenceDefinition definition; // filled by analysis: the column's sequence
 };
