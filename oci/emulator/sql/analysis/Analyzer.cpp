@@ -120,7 +120,7 @@ public:
             AnalyzeDdl(*s.ddl, catalog_);
             return;
         }
-        sequences_.Finish(s);
+        sequences_.Finish(s, catalog_);
     }
 
     void RefuseSequences() { sequences_.Refuse(); }

@@ -196,6 +196,52 @@ std::vector<Range> AllowedRanges(const tree::Statement& statement) {
     return ranges;
 }
 
+// SQLite computes the values of INSERT .. VALUES and UPDATE .. SET in the order of the table's
+// columns, not as written: the rank of each value is its column's place in the table (0 for
+// everything else, which SQLite computes from left to right).
+struct RankedRange {
+    Range range;
+    std::size_t rank;
+};
+
+std::size_t ColumnPosition(const CatalogTable* table, const tree::Name& column, std::size_t otherwise) {
+    if (table == nullptr)
+        return otherwise;
+    for (std::size_t k = 0; k < table->columns.size(); ++k)
+        if (table->columns[k].name == column.stored)
+            return k;
+    return otherwise;
+}
+
+std::vector<RankedRange> EvaluationRanks(const tree::Statement& statement, Catalog& catalog) {
+    std::vector<RankedRange> ranks;
+    if (statement.kind == tree::Statement::Kind::Insert) {
+        const tree::Insert& insert = *statement.insert;
+        const CatalogTable* table = catalog.FindTable(insert.target.table.object.stored);
+        for (std::size_t i = 0; i < insert.values.size(); ++i) {
+            if (!insert.values[i])
+                continue;
+            const std::size_t rank =
+                i < insert.columns.size() ? ColumnPosition(table, insert.columns[i], i) : i;
+            ranks.push_back({{insert.values[i]->offset, insert.values[i]->end}, rank});
+        }
+    } else if (statement.kind == tree::Statement::Kind::Update) {
+        const tree::Update& update = *statement.update;
+        const CatalogTable* table = catalog.FindTable(update.target.table.object.stored);
+        for (const tree::Assignment& a : update.assignments)
+            if (a.value && !a.columns.empty())
+                ranks.push_back({{a.value->offset, a.value->end}, ColumnPosition(table, a.columns[0], 0)});
+    }
+    return ranks;
+}
+
+std::size_t RankOf(const tree::Call& call, const std::vector<RankedRange>& ranks) {
+    for (const RankedRange& r : ranks)
+        if (call.offset >= r.range.first && call.end <= r.range.second)
+            return r.rank;
+    return 0;
+}
+
 bool Inside(const tree::Call& call, const std::vector<Range>& ranges) {
     return std::any_of(ranges.begin(), ranges.end(),
                        [&](const Range& r) { return call.offset >= r.first && call.end <= r.second; });
@@ -328,7 +374,7 @@ void SequenceReferences::Refuse() const {
         Raise(kOraSequenceNotAllowed);
 }
 
-void SequenceReferences::Finish(tree::Statement& statement) {
+void SequenceReferences::Finish(tree::Statement& statement, Catalog& catalog) {
     if (calls_.empty())
         return;
     if (nested_)
@@ -337,8 +383,12 @@ void SequenceReferences::Finish(tree::Statement& statement) {
     for (const tree::Call* call : calls_)
         if (!Inside(*call, allowed))
             Raise(kOraSequenceNotAllowed);
-    std::sort(calls_.begin(), calls_.end(),
-              [](const tree::Call* a, const tree::Call* b) { return a->offset < b->offset; });
+    // The reference SQLite computes first in a row draws.
+    const std::vector<RankedRange> ranks = EvaluationRanks(statement, catalog);
+    std::sort(calls_.begin(), calls_.end(), [&](const tree::Call* a, const tree::Call* b) {
+        const std::size_t ra = RankOf(*a, ranks), rb = RankOf(*b, ranks);
+        return ra != rb ? ra < rb : a->offset < b->offset;
+    });
     std::vector<std::string> drawn; // sequences whose first reference draws
     for (tree::Call* call : calls_) {
         const std::string& sequence = SequenceOf(*call);

@@ -45,7 +45,7 @@ public:
     // ORA-02287; of the references to one sequence in a statement that draws from it, the
     // first draws and the others read that value (one NEXTVAL per row, CURRVAL beside NEXTVAL
     // gives the same value).
-    void Finish(tree::Statement& statement);
+    void Finish(tree::Statement& statement, Catalog& catalog);
     // ORA-02287 when there is any reference (where sequences are never allowed).
     void Refuse() const;
 
