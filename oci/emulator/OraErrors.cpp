@@ -204,6 +204,7 @@ constexpr OraMessage kMessages[] = {
     {30001, "trim set should have only one character"},
     {30076, "invalid extract field for extract source"},
     {30088, "datetime/interval precision is out of range"},
+    {30484, "missing window specification for this function"},
     {30669, "table can have only one identity column"},
     {30675, "identity column must be a numeric type"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},

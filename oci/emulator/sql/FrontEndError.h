@@ -31,6 +31,7 @@ enum FrontEndCode : int {
     kOraSetColumnType = 1790,
     kOraNotSelected = 1791,
     kOraUsingQualifier = 25154,
+    kOraMissingWindow = 30484,
     kOraOuterJoinWithAnsi = 25156,
     kOraWithColumnCount = 32038,
 };
