@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S INCREMENT BY 1.5", 4001},
         SequenceCase{kCreateSequence, {"CREATE SEQUENCE S"}, "CREATE SEQUENCE S", 955},
         SequenceCase{kCreateSequence, {"CREATE TABLE S (A NUMBER)"}, "CREATE SEQUENCE S", 955},
+        SequenceCase{kCreateSequence, {"CREATE SEQUENCE S"}, "CREATE TABLE S (A NUMBER)", 955},
+        SequenceCase{kCreateSequence, {"CREATE SEQUENCE S"}, "CREATE VIEW S AS SELECT 1 A FROM DUAL", 955},
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S FOO", 933},
         SequenceCase{kAlterSequence,
                      {"CREATE SEQUENCE S", "SELECT S.NEXTVAL FROM DUAL"},

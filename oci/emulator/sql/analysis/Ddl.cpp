@@ -241,6 +241,7 @@ void AnalyzeForeignKeys(tree::CreateTable& create, Catalog& catalog) {
 }
 
 void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
+    RefuseSequenceName(create.table.object.stored, catalog);
     if (create.asQuery)
         DefineColumnsFromQuery(create, catalog);
     tree::TableElements& elements = create.elements;
@@ -334,6 +335,7 @@ void AnalyzeCreateIndex(tree::CreateIndex& create, Catalog& catalog) {
 }
 
 void AnalyzeCreateView(tree::CreateView& create, Catalog& catalog) {
+    RefuseSequenceName(create.view.object.stored, catalog);
     AnalyzeQuery(*create.query, catalog, false);
     CheckNamesForQuery(create.columns, *create.query);
 }
