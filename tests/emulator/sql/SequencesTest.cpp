@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "ORA-04006: START WITH cannot be less than MINVALUE"},
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S START WITH 11 MAXVALUE 10", 4008},
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S CACHE 1", 4010},
+        SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S CACHE 0", 4010},
         SequenceCase{kCreateSequence, {}, "CREATE SEQUENCE S INCREMENT BY 1.5", 4001},
         SequenceCase{kCreateSequence, {"CREATE SEQUENCE S"}, "CREATE SEQUENCE S", 955},
         SequenceCase{kCreateSequence, {"CREATE TABLE S (A NUMBER)"}, "CREATE SEQUENCE S", 955},

@@ -22,7 +22,6 @@ constexpr int kOraStartBelowMin = 4006;
 constexpr int kOraMinAboveCurrent = 4007;
 constexpr int kOraStartAboveMax = 4008;
 constexpr int kOraMaxBelowCurrent = 4009;
-constexpr int kOraCacheTooSmall = 4010;
 constexpr int kOraOneIdentityColumn = 30669;
 constexpr int kOraIdentityNotNumeric = 30675;
 constexpr int kOraAlterSystemSequence = 32793;
@@ -60,8 +59,6 @@ void CheckDefinition(const SequenceDefinition& d) {
     const Wide step = d.increment < 0 ? -Wide(d.increment) : Wide(d.increment);
     if (step > span)
         Raise(kOraIncrementTooLarge);
-    if (d.cache == 1)
-        Raise(kOraCacheTooSmall);
 }
 
 // A new sequence's definition from the options as written.

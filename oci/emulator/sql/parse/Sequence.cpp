@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kOraInvalidSequenceName = 2277;
 constexpr int kOraSequenceParameterNotInteger = 4001;
+constexpr int kOraCacheTooSmall = 4010;
 
 // [+|-] integer. A fraction is ORA-04001; a value beyond 64 bits is not kept by the emulator.
 std::int64_t TakeInteger(Cursor& cursor, const char* parameter) {
@@ -64,6 +65,8 @@ bool ParseOption(Cursor& cursor, tree::SequenceOptions& options) {
         options.cycle = false;
     } else if (cursor.AcceptWord("CACHE")) {
         options.cache = TakeInteger(cursor, "CACHE");
+        if (*options.cache <= 1)
+            Raise(kOraCacheTooSmall); // NOCACHE is the way to keep none
     } else if (cursor.AcceptWord("NOCACHE")) {
         options.cache = 0;
     } else if (cursor.AcceptWord("ORDER")) {
