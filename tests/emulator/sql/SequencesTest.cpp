@@ -441,6 +441,28 @@ TEST_F(SequenceTransactions, RollbackKeepsWhatWasDrawn) {
     EXPECT_EQ(std::vector<std::string>{"7"}, s_->Column("SELECT LAST_NUMBER FROM USER_SEQUENCES"));
 }
 
+// The pseudocolumns describe as NUMBER columns named NEXTVAL and CURRVAL (Sequence Pseudocolumns).
+TEST_F(SequenceTransactions, PseudocolumnsDescribeAsNumbers) {
+    s_->Run("CREATE SEQUENCE S");
+    Stmt st(*s_);
+    ASSERT_EQ(OCI_SUCCESS, st.Prepare("SELECT S.NEXTVAL, S.CURRVAL FROM DUAL"));
+    ASSERT_EQ(OCI_SUCCESS, st.Execute(0)) << s_->LastError().text;
+    const char* const names[] = {"NEXTVAL", "CURRVAL"};
+    for (ub4 pos = 1; pos <= 2; ++pos) {
+        void* param = nullptr;
+        ASSERT_EQ(OCI_SUCCESS, OCIParamGet(st.get(), OCI_HTYPE_STMT, s_->err(), &param, pos));
+        OraText* name = nullptr;
+        ub4 length = 0;
+        ub2 type = 0;
+        ASSERT_EQ(OCI_SUCCESS, OCIAttrGet(param, OCI_DTYPE_PARAM, &name, &length, OCI_ATTR_NAME, s_->err()));
+        ASSERT_EQ(OCI_SUCCESS,
+                  OCIAttrGet(param, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, s_->err()));
+        EXPECT_EQ(names[pos - 1], std::string(reinterpret_cast<char*>(name), length));
+        EXPECT_EQ(SQLT_NUM, type);
+        EXPECT_EQ(OCI_SUCCESS, OCIDescriptorFree(param, OCI_DTYPE_PARAM));
+    }
+}
+
 TEST_F(SequenceTransactions, CurrvalIsPerSession) {
     s_->Run("CREATE SEQUENCE S");
     s_->Run("SELECT S.NEXTVAL FROM DUAL", OCI_COMMIT_ON_SUCCESS);
