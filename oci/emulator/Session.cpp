@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 #include <atomic>
 #include <vector>
 
@@ -16,6 +18,9 @@ namespace ociemu {
 namespace {
 
 std::atomic<int> g_busyTimeoutMs{5000};
+
+const char kStatementSavepoint[] = "\"OCIEMU$STATEMENT\"";
+const char kTransactionSavepoint[] = "\"OCIEMU$TRANSACTION\"";
 std::atomic<std::uint64_t> g_nextSessionId{1};
 
 struct SessionList {
@@ -78,8 +83,10 @@ Session* Session::LogOn(Environment* env, const std::string& user, const std::st
     sqlite3* db = OpenDatabase(connectIdentifier, error);
     if (db == nullptr)
         return nullptr;
+    Session* made = nullptr;
+    std::string name;
     try {
-        std::string name = NormalizeUserName(user);
+        name = NormalizeUserName(user);
         if (!AuthenticateOrCreateFirst(db, name, password, error)) {
             sqlite3_close_v2(db);
             return nullptr;
@@ -89,11 +96,18 @@ Session* Session::LogOn(Environment* env, const std::string& user, const std::st
             sqlite3_close_v2(db);
             return nullptr;
         }
-        return new Session(env, db, name);
+        made = new Session(env, db, name);
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
     }
+    // From here the session owns the connection.
+    std::unique_ptr<Session> session(made);
+    if (!session->sequences_.Install(db)) {
+        StorageError(db, SQLITE_NOMEM, name, "", error);
+        return nullptr;
+    }
+    return session.release();
 }
 
 Session::~Session() {
@@ -116,8 +130,9 @@ void Session::CloseConnection() {
     for (Statement* statement : statements_)
         statement->ReleaseSqlite();
     if (inTransaction_)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        RollbackKeepingSequences();
     inTransaction_ = false;
+    ForgetTransaction();
     ++transactionNumber_;
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -175,6 +190,12 @@ bool Session::BeginWrite(OraError& error, bool noWait) {
         ApplyBusyTimeout(); // the usual wait again for what follows
     if (!began)
         return false;
+    // The outer savepoint lets a rollback undo everything but the sequences' state while the
+    // lock is still held.
+    if (!Exec(db_, (std::string("SAVEPOINT ") + kTransactionSavepoint).c_str(), user_, error)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
     inTransaction_ = true;
     transactionLost_ = false; // a new transaction: its commit answers for itself
     return true;
@@ -191,6 +212,7 @@ bool Session::Commit(OraError& error) {
     if (!Exec(db_, "COMMIT", user_, error))
         return false;
     inTransaction_ = false;
+    ForgetTransaction();
     sql::DeleteRowsAtCommit(db_); // the session's own TEMP tables: no lock to wait for
     ++transactionNumber_;
     return true;
@@ -206,23 +228,39 @@ bool Session::Rollback(OraError& error) {
     transactionLost_ = false;
     if (!inTransaction_)
         return true;
-    bool ok = Exec(db_, "ROLLBACK", user_, error);
+    bool ok = RollbackKeepingSequences(&error);
     // A failed rollback still ends the transaction as far as SQLite lets it.
     inTransaction_ = !sqlite3_get_autocommit(db_) && !ok;
-    if (!inTransaction_)
+    if (!inTransaction_) {
+        ForgetTransaction();
         ++transactionNumber_;
+    }
     return ok;
 }
 
-namespace {
-const char kStatementSavepoint[] = "\"OCIEMU$STATEMENT\"";
-} // namespace
+bool Session::RollbackKeepingSequences(OraError* error) {
+    if (sequences_.HasDraws()) {
+        const std::string undo = std::string("ROLLBACK TO ") + kTransactionSavepoint;
+        if (sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sequences_.Restore(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+    }
+    if (error == nullptr)
+        return sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return Exec(db_, "ROLLBACK", user_, *error);
+}
+
+void Session::ForgetTransaction() {
+    sequences_.EndTransaction();
+    savepoints_.clear();
+}
 
 bool Session::LostTransaction() {
     if (!inTransaction_ || db_ == nullptr || !sqlite3_get_autocommit(db_))
         return false;
     inTransaction_ = false;
     transactionLost_ = true;
+    ForgetTransaction();
     ++transactionNumber_;
     return true;
 }
@@ -254,6 +292,8 @@ void Session::UndoStatement(OraError& error) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (LostTransaction())
         AddTransactionRolledBack(error);
+    else
+        sequences_.Restore(db_); // what the failed statement drew stays drawn
 }
 
 void EndAllSessions() {

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "SequenceState.h"
 #include "SpinLock.h"
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 struct sqlite3;
 
@@ -64,6 +66,12 @@ public:
     // whole transaction, the error says so and the next commit answers ORA-02091.
     void UndoStatement(OraError& error);
 
+    // SAVEPOINT name (it starts a transaction when none is open; a name used again moves to
+    // here) and ROLLBACK TO name: the changes since are undone and the later savepoints are
+    // erased, ORA-01086 for a name not established in the open transaction (Savepoints.cpp).
+    bool SetSavepoint(const std::string& name, OraError& error);
+    bool RollbackToSavepoint(const std::string& name, OraError& error);
+
     void ApplyBusyTimeout();
 
     void Attach(Statement* statement) { statements_.insert(statement); }
@@ -80,6 +88,10 @@ private:
     void CloseConnection();
     // After a failure: true when SQLite ended the transaction on its own (recorded here).
     bool LostTransaction();
+    // The transaction is over: its savepoints and what it drew from sequences are forgotten.
+    void ForgetTransaction();
+    // Rolls the transaction back; what it drew from sequences stays drawn (committed alone).
+    bool RollbackKeepingSequences(OraError* error = nullptr);
 
     sqlite3* db_;
     std::string user_;
@@ -91,6 +103,8 @@ private:
     std::uint64_t transactionNumber_ = 1;
     int busyTimeoutApplied_ = -1;
     std::unordered_set<Statement*> statements_;
+    SequenceState sequences_;
+    std::vector<std::string> savepoints_; // of the open transaction, oldest first
 };
 
 // Control interface.

@@ -336,6 +336,12 @@ sword Statement::Execute(Session* session, ErrorSink* err, ub4 iters, ub4 rowoff
     OraError error;
     if (translation_.isQuery)
         rc = ExecuteQuery(err, iters, rowoff);
+    else if (translation_.savepoint != sql::Translation::Savepoint::None)
+        rc = (translation_.savepoint == sql::Translation::Savepoint::Set
+                  ? session_->SetSavepoint(translation_.savepointName, error)
+                  : session_->RollbackToSavepoint(translation_.savepointName, error))
+                 ? OCI_SUCCESS
+                 : Fail(err, error);
     else if (translation_.transactionControl)
         rc = (translation_.statementType == OCI_STMT_ROLLBACK ? session_->Rollback(error)
                                                               : session_->Commit(error))
@@ -368,7 +374,7 @@ sword Statement::ExecuteQuery(ErrorSink* err, ub4 iters, ub4 rowoff) {
         return Fail(err, Ora(900));
     if (!PrepareSqlite(translation_.sqlite[0], error) || !BindAll(rowoff, error))
         return Fail(err, error);
-    if (translation_.forUpdate || translation_.lockTable) {
+    if (translation_.forUpdate || translation_.lockTable || translation_.drawsSequence) {
         if (!session_->BeginWrite(error, translation_.noWait))
             return Fail(err, error);
     }

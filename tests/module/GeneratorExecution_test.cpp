@@ -415,6 +415,42 @@ TEST_F(GeneratorExecution, ParameterizedDeleteRemovesByEveryKey) {
               Query(*db, Sql("SELECT K1, K2 FROM " + table + " ORDER BY K1, K2"), "ns"));
 }
 
+// A table keyed by a sequence: each key is drawn with NEXTVAL and written through the generator's
+// parameterized INSERT; a key drawn in a transaction that rolls back is not handed out again.
+TEST_F(GeneratorExecution, SequenceKeyedParameterizedInsert) {
+    const Columns columns = ColumnList({Column("ID", CT_Integer, 0, true), Column("W", CT_WideString, 20)});
+    const std::string table = CreateTable("SEQ", columns);
+    const std::string sequence = table + "_S";
+    Execute(*db, Sql("CREATE SEQUENCE " + sequence + " START WITH 100 INCREMENT BY 10"));
+    db->SetAutoCommit(false);
+
+    CStatementRef statement = db->CreateStatement();
+    ASSERT_TRUE(statement);
+    statement->Prepare(generator->GetParameterizedInsert(columns, Wide(table)));
+    BindColumns(*statement, columns);
+    auto insertWithNextKey = [&](const char16_t* text) {
+        const Rows key = Query(*db, Sql("SELECT " + sequence + ".NEXTVAL FROM DUAL"), "n");
+        ASSERT_EQ(1u, key.size());
+        statement->SetNumber(1, std::stoi(key[0][0]), false);
+        statement->SetString(2, text, false);
+        statement->Execute();
+        EXPECT_EQ(1u, statement->GetRowCount());
+    };
+    // Commit and Rollback turn auto-commit back on.
+    insertWithNextKey(u"first");
+    db->Commit();
+    db->SetAutoCommit(false);
+    insertWithNextKey(u"rolled back");
+    db->Rollback();
+    db->SetAutoCommit(false);
+    insertWithNextKey(u"third");
+    db->Commit();
+
+    EXPECT_EQ((Rows{{"100", "first"}, {"120", "third"}}),
+              Query(*db, Sql("SELECT ID, W FROM " + table + " ORDER BY ID"), "ns"));
+    Execute(*db, Sql("DROP SEQUENCE " + sequence));
+}
+
 TEST_F(GeneratorExecution, LiteralInsertAndUpdateWithQuotesAndNulls) {
     const std::string table =
         CreateTable("LIT", ColumnList({Column("ID", CT_Integer), Column("S", CT_NarrowString, 20),

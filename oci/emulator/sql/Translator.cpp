@@ -62,6 +62,7 @@ bool Translate(std::string_view oracleSql, sqlite3* db, Translation& out, SqlErr
         analysis::SqliteCatalog catalog(db);
         analysis::AnalyzeStatement(statement, catalog);
         emit::EmitStatement(statement, out);
+        out.drawsSequence = statement.drawsSequence;
         return true;
     } catch (const FrontEndError& e) {
         error = e.error();

@@ -57,6 +57,12 @@ struct Translation {
     std::string accountUser, accountPassword; // upper-cased user; password as written
     bool transactionControl = false;          // COMMIT / ROLLBACK sent as SQL: statementType 21 / 17
     std::vector<SelectColumn> selectList;     // queries: one record per visible column
+
+    // SAVEPOINT name / ROLLBACK TO name, with the savepoint's stored name.
+    enum class Savepoint { None, Set, RollbackTo } savepoint = Savepoint::None;
+    std::string savepointName;
+    // A NEXTVAL is drawn: the OCI layer takes the write lock before it runs the statement.
+    bool drawsSequence = false;
 };
 
 struct SqlError {

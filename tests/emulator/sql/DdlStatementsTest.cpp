@@ -759,8 +759,8 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         DdlCase{
             kLockTable, {"CREATE TABLE T (A NUMBER)"}, "LOCK TABLE scott.t IN SHARE ROW EXCLUSIVE MODE", 0},
-        DdlCase{"ORA-03001: unimplemented feature", {}, "ROLLBACK TO SAVEPOINT A", 3001},
-        DdlCase{"ORA-03001: unimplemented feature", {}, "CREATE SEQUENCE S", 3001},
+        DdlCase{kRollback, {}, "ROLLBACK TO SAVEPOINT A", 1086},
+        DdlCase{"SQL Language Reference: CREATE SEQUENCE", {}, "CREATE SEQUENCE S", 0},
         DdlCase{"ORA-00901: invalid CREATE command", {}, "CREATE BANANA X", 901},
         DdlCase{"ORA-00950: invalid DROP option", {}, "DROP BANANA X", 950},
         DdlCase{"ORA-00940: invalid ALTER command", {}, "ALTER BANANA X", 940},

@@ -6,6 +6,7 @@
 #include "../functions/FunctionCatalog.h"
 #include "Ddl.h"
 #include "Grouping.h"
+#include "Sequences.h"
 #include "TypeRules.h"
 
 #include <sqllexer/Lexer.h>
@@ -112,21 +113,24 @@ public:
         switch (s.kind) {
         case tree::Statement::Kind::Query:
             Query(*s.query, nullptr);
-            return;
+            break;
         case tree::Statement::Kind::Insert:
             Insert(*s.insert);
-            return;
+            break;
         case tree::Statement::Kind::Update:
             Update(*s.update);
-            return;
+            break;
         case tree::Statement::Kind::Delete:
             Delete(*s.del);
-            return;
+            break;
         case tree::Statement::Kind::Ddl:
             AnalyzeDdl(*s.ddl, catalog_);
             return;
         }
+        sequences_.Finish(s, catalog_);
     }
+
+    void RefuseSequences() { sequences_.Refuse(); }
 
     void Query(tree::Query& q, const Scope* outer) {
         ctes_.emplace_back();
@@ -331,6 +335,8 @@ private:
                 column.name = item.alias->stored;
             else if (item.expression->kind == ExpressionKind::ColumnRef)
                 column.name = As<ColumnRef>(*item.expression).column().stored;
+            else if (IsSequenceCall(*item.expression))
+                column.name = As<tree::Call>(*item.expression).name.stored; // NEXTVAL / CURRVAL
             else
                 column.name = ExpressionColumnName(item.text);
             if (item.expression->kind == ExpressionKind::ColumnRef) {
@@ -547,6 +553,7 @@ private:
                 insert.values[i]->conversion = ToColumnType(columns[i]->type, insert.values[i]->type);
             }
         }
+        ApplyIdentityToInsert(*t.table, columns, insert, catalog_);
         if (insert.returning)
             Returning(*insert.returning, t.scope);
     }
@@ -583,6 +590,7 @@ private:
             Value(a.value, t.scope);
             a.value->conversion = ToColumnType(columns[0]->type, a.value->type);
         }
+        CheckIdentityUpdate(*t.table, assigned, catalog_);
         if (update.where)
             Condition(update.where, t.scope);
         if (update.returning)
@@ -784,6 +792,8 @@ private:
 
     void ColumnReference(ExpressionPtr& e, Scope& scope) {
         auto& ref = As<ColumnRef>(*e);
+        if (IsSequenceReference(ref))
+            return sequences_.Replace(e, catalog_, scope.outer != nullptr);
         if (ref.parts.size() == 1) {
             if (std::optional<Pseudo::Kind> niladic = NiladicFunction(ref.column())) {
                 if (!IsColumnInScope(ref.column().stored, scope)) {
@@ -1254,6 +1264,7 @@ private:
     }
 
     Catalog& catalog_;
+    SequenceReferences sequences_;
     std::vector<std::vector<Cte>> ctes_;
     std::vector<std::unique_ptr<Scope>> blockScopes_;
     const Scope* lastBlockScope_ = nullptr;
@@ -1265,8 +1276,11 @@ void AnalyzeStatement(tree::Statement& statement, Catalog& catalog) {
     Analyzer(catalog).Statement(statement);
 }
 
-void AnalyzeQuery(tree::Query& query, Catalog& catalog) {
-    Analyzer(catalog).Query(query, nullptr);
+void AnalyzeQuery(tree::Query& query, Catalog& catalog, bool sequencesAllowed) {
+    Analyzer analyzer(catalog);
+    analyzer.Query(query, nullptr);
+    if (!sequencesAllowed)
+        analyzer.RefuseSequences();
 }
 
 void AnalyzeExpression(tree::ExpressionPtr& expression, Catalog& catalog) {
@@ -1275,7 +1289,9 @@ void AnalyzeExpression(tree::ExpressionPtr& expression, Catalog& catalog) {
 
 void AnalyzeTableExpression(tree::ExpressionPtr& expression, const CatalogTable& table, Catalog& catalog,
                             bool condition) {
-    Analyzer(catalog).TableExpression(expression, table, condition);
+    Analyzer analyzer(catalog);
+    analyzer.TableExpression(expression, table, condition);
+    analyzer.RefuseSequences(); // no NEXTVAL / CURRVAL in a CHECK or an index
 }
 
 std::string ExpressionColumnName(std::string_view text) {

@@ -14,7 +14,8 @@ namespace ociemu::sql::analysis {
 
 void AnalyzeStatement(tree::Statement& statement, Catalog& catalog);
 // The same for a query alone (a view's query, a subquery of a definition statement).
-void AnalyzeQuery(tree::Query& query, Catalog& catalog);
+// `sequencesAllowed` false: NEXTVAL / CURRVAL in it are ORA-02287 (a view's query).
+void AnalyzeQuery(tree::Query& query, Catalog& catalog, bool sequencesAllowed = true);
 // The same for an expression that names no column (a DEFAULT value).
 void AnalyzeExpression(tree::ExpressionPtr& expression, Catalog& catalog);
 // The same for an expression over the columns of one table, named without a qualifier (an

@@ -81,6 +81,10 @@ std::vector<std::string> SqliteCatalog::PrimaryKey(const CatalogTable& table) {
     return PrimaryKeyColumns(db_, table.sqliteName);
 }
 
+bool SqliteCatalog::FindSequence(const std::string& storedName, SequenceDefinition& out) {
+    return ReadSequence(db_, storedName, out);
+}
+
 bool SqliteCatalog::IsView(const CatalogTable& table) {
     return IsSqliteView(db_, table.sqliteName);
 }

@@ -3,6 +3,7 @@
 // copies of global temporary tables first, as SQLite resolves names).
 #pragma once
 
+#include "../Sequences.h"
 #include "ExpressionType.h"
 
 #include <map>
@@ -36,6 +37,12 @@ public:
     virtual const CatalogTable* FindTable(const std::string& storedName) = 0;
     // The columns of the table's primary key in order, as Oracle stores them; none when it has none.
     virtual std::vector<std::string> PrimaryKey(const CatalogTable&) { return {}; }
+    // The sequence of that stored name; false when there is none.
+    virtual bool FindSequence(const std::string& storedName, SequenceDefinition& out) {
+        (void)storedName;
+        (void)out;
+        return false;
+    }
     // Whether the table FindTable found is a view (asked only of what a statement changes).
     virtual bool IsView(const CatalogTable& table) = 0;
 };
@@ -45,6 +52,7 @@ public:
     explicit SqliteCatalog(sqlite3* db) : db_(db) {}
     const CatalogTable* FindTable(const std::string& storedName) override;
     std::vector<std::string> PrimaryKey(const CatalogTable& table) override;
+    bool FindSequence(const std::string& storedName, SequenceDefinition& out) override;
     bool IsView(const CatalogTable& table) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "../tree/Query.h"
 #include "Analyzer.h"
 #include "ForeignKeys.h"
+#include "Sequences.h"
 
 #include <algorithm>
 
@@ -240,6 +241,7 @@ void AnalyzeForeignKeys(tree::CreateTable& create, Catalog& catalog) {
 }
 
 void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
+    RefuseSequenceName(create.table.object.stored, catalog);
     if (create.asQuery)
         DefineColumnsFromQuery(create, catalog);
     tree::TableElements& elements = create.elements;
@@ -261,6 +263,7 @@ void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
             AnalyzeTableExpression(check.condition, table, catalog, true);
     for (tree::CheckConstraint& check : elements.checks)
         AnalyzeTableExpression(check.condition, table, catalog, true);
+    AnalyzeIdentityColumns(create);
 }
 
 // ALTER TABLE .. ADD takes columns (with named keys), named keys and named checks; the rest is
@@ -284,6 +287,7 @@ void CheckAddable(const tree::TableElements& elements) {
 }
 
 void AnalyzeAlterTableAdd(tree::AlterTableAdd& add, Catalog& catalog) {
+    RefuseIdentityColumns(add.elements);
     CheckAddable(add.elements);
     CheckDistinctColumns(add.elements);
     const CatalogTable& table = ExistingTable(catalog, add.table);
@@ -336,7 +340,8 @@ void AnalyzeCreateIndex(tree::CreateIndex& create, Catalog& catalog) {
 }
 
 void AnalyzeCreateView(tree::CreateView& create, Catalog& catalog) {
-    AnalyzeQuery(*create.query, catalog);
+    RefuseSequenceName(create.view.object.stored, catalog);
+    AnalyzeQuery(*create.query, catalog, false);
     CheckNamesForQuery(create.columns, *create.query);
 }
 
@@ -358,6 +363,10 @@ void AnalyzeDdl(tree::DdlStatement& statement, Catalog& catalog) {
         for (const tree::ObjectName& table : tree::As<tree::LockTable>(statement).tables)
             ExistingTable(catalog, table);
         return;
+    case tree::DdlKind::CreateSequence:
+    case tree::DdlKind::AlterSequence:
+    case tree::DdlKind::DropSequence:
+        return AnalyzeSequenceDdl(statement, catalog);
     default:
         return;
     }

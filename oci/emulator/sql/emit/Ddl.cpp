@@ -10,6 +10,7 @@
 #include "Constraints.h"
 #include "DdlParts.h"
 #include "Emitter.h"
+#include "Sequence.h"
 
 #include "../tree/Query.h"
 
@@ -126,6 +127,7 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
     for (std::string& check : parentChecks)
         out.sqlite.push_back(std::move(check));
     out.sqlite.push_back(std::move(sql));
+    EmitIdentitySequences(create.elements, out);
     EmitNamedKeys(namedKeys, table, out);
     for (std::string& record : RecordConstraints(create.elements, table))
         out.sqlite.push_back(std::move(record));
@@ -242,6 +244,7 @@ void EmitDrop(const tree::DropObject& drop, Translation& out) {
                                                                              : kOraReferencedByForeignKeys));
         out.sqlite.push_back("DROP TABLE " + QuoteIdentifier(name));
         out.sqlite.push_back(ForgetConstraints(name));
+        out.sqlite.push_back(DropIdentitySequenceSql(drop.name.object.stored));
         out.sqlite.push_back(ForgetTemporaryTable(name));
         break;
     case DdlKind::DropIndex:
@@ -331,6 +334,11 @@ void EmitDdl(const tree::DdlStatement& statement, Translation& out) {
     case DdlKind::NoEffect:
         out.isDdl = tree::As<tree::NoEffect>(statement).isDdl;
         return;
+    case DdlKind::CreateSequence:
+    case DdlKind::AlterSequence:
+    case DdlKind::DropSequence:
+    case DdlKind::Savepoint:
+        return EmitSequenceDdl(statement, out);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "../SqlNames.h"
 #include "../tree/Query.h"
 #include "Internal.h"
+#include "Sequence.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -159,8 +160,10 @@ std::unique_ptr<tree::DdlStatement> ParseCreate(Cursor& cursor) {
             Raise(kOraIdentifiedByRequired);
         return account;
     }
-    if (IsAnyWord(cursor, {"SEQUENCE", "SYNONYM", "PUBLIC", "PROCEDURE", "FUNCTION", "TRIGGER", "PACKAGE",
-                           "TYPE", "ROLE", "DIRECTORY", "MATERIALIZED", "DATABASE", "TABLESPACE", "PROFILE"}))
+    if (cursor.AcceptWord("SEQUENCE"))
+        return ParseCreateSequence(cursor);
+    if (IsAnyWord(cursor, {"SYNONYM", "PUBLIC", "PROCEDURE", "FUNCTION", "TRIGGER", "PACKAGE", "TYPE", "ROLE",
+                           "DIRECTORY", "MATERIALIZED", "DATABASE", "TABLESPACE", "PROFILE"}))
         Raise(kOraUnimplemented);
     cursor.Fail(kOraInvalidCreate);
 }
@@ -176,7 +179,9 @@ std::unique_ptr<tree::DdlStatement> ParseAlter(Cursor& cursor) {
         return ParseAccount(cursor, tree::Account::Action::Alter);
     if (cursor.AcceptWord("TABLE"))
         return ParseAlterTable(cursor);
-    if (IsAnyWord(cursor, {"INDEX", "SEQUENCE", "VIEW"}))
+    if (cursor.AcceptWord("SEQUENCE"))
+        return ParseAlterSequence(cursor);
+    if (IsAnyWord(cursor, {"INDEX", "VIEW"}))
         Raise(kOraUnimplemented);
     cursor.Fail(kOraInvalidAlter);
 }
@@ -216,7 +221,9 @@ std::unique_ptr<tree::DdlStatement> ParseDrop(Cursor& cursor) {
         cursor.ExpectEnd(kOraNotProperlyEnded);
         return account;
     }
-    if (IsAnyWord(cursor, {"SEQUENCE", "SYNONYM", "PROCEDURE", "FUNCTION", "TRIGGER", "PACKAGE"}))
+    if (cursor.AcceptWord("SEQUENCE"))
+        return ParseDropSequence(cursor);
+    if (IsAnyWord(cursor, {"SYNONYM", "PROCEDURE", "FUNCTION", "TRIGGER", "PACKAGE"}))
         Raise(kOraUnimplemented);
     cursor.Fail(kOraInvalidDrop);
 }
@@ -269,8 +276,8 @@ std::unique_ptr<tree::DdlStatement> ParseTransactionEnd(Cursor& cursor, bool com
     auto end = std::make_unique<tree::TransactionEnd>();
     end->commit = commit;
     cursor.AcceptWord("WORK");
-    if (!commit && cursor.IsWord("TO"))
-        Raise(kOraUnimplemented); // savepoints
+    if (!commit && cursor.AcceptWord("TO"))
+        return ParseRollbackTo(cursor);
     cursor.ExpectEnd(kOraNotProperlyEnded);
     return end;
 }
@@ -330,6 +337,8 @@ std::unique_ptr<tree::DdlStatement> ParseDdlStatement(Cursor& cursor) {
         return ParseTransactionEnd(cursor, true);
     if (cursor.AcceptWord("ROLLBACK"))
         return ParseTransactionEnd(cursor, false);
+    if (cursor.AcceptWord("SAVEPOINT"))
+        return ParseSavepoint(cursor);
     if (IsAnyWord(cursor, {"GRANT", "REVOKE", "COMMENT"})) {
         SkipRest(cursor); // privileges and comments have no meaning in one schema per database
         return std::make_unique<tree::NoEffect>();

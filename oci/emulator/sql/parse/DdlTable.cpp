@@ -4,6 +4,7 @@
 
 #include "../FrontEndError.h"
 #include "Parser.h"
+#include "Sequence.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -92,6 +93,10 @@ tree::ColumnDefinition ParseColumnDefinition(Cursor& cursor) {
             if (AtElementEnd(cursor) || AtColumnConstraint(cursor))
                 cursor.Fail(kOraMissingExpression);
             column.defaultValue = ParseExpression(cursor);
+            continue;
+        }
+        if (cursor.IsWord("GENERATED")) {
+            column.identity = ParseIdentityClause(cursor);
             continue;
         }
         tree::Name constraintName = ParseConstraintName(cursor);

@@ -30,6 +30,10 @@ enum class DdlKind {
     TransactionEnd,
     Account,
     NoEffect,
+    CreateSequence, // tree/Sequence.h
+    AlterSequence,
+    DropSequence, // a DropObject
+    Savepoint,
 };
 
 struct DdlStatement {
@@ -72,6 +76,8 @@ struct CheckConstraint {
     std::string text; // the condition as written, which the dictionary shows
 };
 
+struct IdentityClause; // tree/Sequence.h
+
 struct ColumnDefinition {
     Name name;
     OracleColumnType type;
@@ -81,6 +87,7 @@ struct ColumnDefinition {
     std::vector<KeyConstraint> keys; // PRIMARY KEY / UNIQUE written with the column
     std::vector<CheckConstraint> checks;
     std::vector<ForeignKey> references;
+    std::shared_ptr<IdentityClause> identity; // GENERATED .. AS IDENTITY; null when not written
 };
 
 // The items of CREATE TABLE (..) and ALTER TABLE .. ADD (..), in the order written.

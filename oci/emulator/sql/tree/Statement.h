@@ -21,6 +21,7 @@ struct Statement {
     std::unique_ptr<DdlStatement> ddl;
 
     std::vector<std::string> parameters; // placeholder names by first appearance (Bind::number - 1)
+    bool drawsSequence = false;          // filled by analysis: a NEXTVAL is drawn (analysis/Sequences.h)
 
     Statement();
     ~Statement();
