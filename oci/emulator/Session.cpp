@@ -9,9 +9,8 @@
 
 #include <sqlite3.h>
 
-#include <memory>
-
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace ociemu {
