@@ -33,6 +33,10 @@ enum FrontEndCode : int {
     kOraExtractSource = 30076,
     kOraUsingQualifier = 25154,
     kOraWithColumnCount = 32038,
+    kOraWindowFunctionNotAllowed = 30483,
+    kOraMissingWindow = 30484,
+    kOraUnstableMergeSource = 30926,
+    kOraMergeOnColumnUpdated = 38104,
 };
 
 class FrontEndError : public std::exception {

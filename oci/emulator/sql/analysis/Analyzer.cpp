@@ -1,4 +1,5 @@
 #include "Analyzer.h"
+#include "Merge.h"
 
 #include "../FrontEndError.h"
 #include "../SqlNames.h"
@@ -128,6 +129,9 @@ public:
             return;
         case tree::Statement::Kind::Delete:
             Delete(*s.del);
+            return;
+        case tree::Statement::Kind::Merge:
+            AnalyzeMerge(*s.merge, catalog_);
             return;
         case tree::Statement::Kind::Ddl:
             AnalyzeDdl(*s.ddl, catalog_);

@@ -1,6 +1,7 @@
 #include "Emitter.h"
 
 #include "Ddl.h"
+#include "Merge.h"
 
 #include "../FrontEndError.h"
 #include "../SqlNames.h"
@@ -974,6 +975,9 @@ void EmitStatement(const tree::Statement& statement, Translation& out) {
         break;
     case tree::Statement::Kind::Delete:
         emitter.Delete(*statement.del, out);
+        break;
+    case tree::Statement::Kind::Merge:
+        EmitMerge(*statement.merge, out);
         break;
     case tree::Statement::Kind::Ddl:
         EmitDdl(*statement.ddl, out);

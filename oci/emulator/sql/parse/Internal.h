@@ -29,5 +29,6 @@ namespace ociemu::sql::parse {
 std::unique_ptr<tree::Insert> ParseInsert(Cursor& cursor);
 std::unique_ptr<tree::Update> ParseUpdate(Cursor& cursor);
 std::unique_ptr<tree::Delete> ParseDelete(Cursor& cursor);
+std::unique_ptr<tree::Merge> ParseMerge(Cursor& cursor);
 
 } // namespace ociemu::sql::parse
