@@ -93,6 +93,7 @@ constexpr OraMessage kMessages[] = {
     {1438, "value larger than specified precision allowed for this column"},
     {1452, "cannot CREATE UNIQUE INDEX; duplicate keys found"},
     {1455, "converting column overflows integer datatype"},
+    {1468, "a predicate may reference only one outer-joined table"},
     {1476, "divisor is equal to zero"},
     {1480, "trailing null missing from STR bind value"},
     {1481, "invalid number format model"},
@@ -115,6 +116,7 @@ constexpr OraMessage kMessages[] = {
     {1790, "expression must have same datatype as corresponding expression"},
     {1791, "not a SELECTed expression"},
     {1810, "format code appears twice"},
+    {1820, "format code cannot appear in date input format"},
     {1821, "date format not recognized"},
     {1830, "date format picture ends before converting entire input string"},
     {1832, "day of year conflicts with Julian date"},
@@ -144,17 +146,22 @@ constexpr OraMessage kMessages[] = {
     {1938, "IDENTIFIED BY must be specified for CREATE USER"},
     {1940, "cannot drop a user that is currently connected"},
     {2091, "transaction rolled back"},
+    {2256, "number of referencing columns must match referenced columns"},
     {2260, "table can have only one primary key"},
+    {2266, "unique/primary keys in table referenced by enabled foreign keys"},
+    {2270, "no matching unique or primary key for this column-list"},
     {2290, "check constraint (%s.%s) violated"},
     {2291, "integrity constraint (%s.%s) violated - parent key not found"},
     {2292, "integrity constraint (%s.%s) violated - child record found"},
     {2327, "cannot create index on expression with datatype %s"},
+    {2449, "unique/primary keys in table referenced by foreign keys"},
     {3001, "unimplemented feature"},
     {3113, "end-of-file on communication channel"},
     {3114, "not connected to ORACLE"},
     {4030, "out of process memory when trying to allocate %s bytes (%s,%s)"},
     {12154, "TNS:could not resolve the connect identifier specified"},
     {12899, "value too large for column %s (actual: %s, maximum: %s)"},
+    {14455, "attempt to create referential integrity constraint on temporary table"},
     {16000, "database or pluggable database open for read-only access"},
     {22275, "invalid LOB locator specified"},
     {22920, "row containing the LOB value is not locked"},
@@ -168,6 +175,7 @@ constexpr OraMessage kMessages[] = {
     {24374, "define not done before fetch or execute and fetch"},
     {24801, "illegal parameter value in OCI lob function"},
     {25154, "column part of USING clause cannot have qualifier"},
+    {25156, "old style outer join (+) cannot be used with ANSI joins"},
     {30001, "trim set should have only one character"},
     {30076, "invalid extract field for extract source"},
     {30088, "datetime/interval precision is out of range"},
@@ -177,6 +185,15 @@ constexpr OraMessage kMessages[] = {
     {32038, "number of WITH clause column names does not match number of elements in select list"},
     {38104, "Columns referenced in the ON Clause cannot be updated: %s"},
 };
+
+// Lookups search the list by halves: a line out of order or a number twice stops the build.
+constexpr bool InOrderOfNumber() {
+    for (std::size_t k = 1; k < std::size(kMessages); ++k)
+        if (kMessages[k - 1].code >= kMessages[k].code)
+            return false;
+    return true;
+}
+static_assert(InOrderOfNumber(), "kMessages: one line per number, in order of number");
 
 std::string Prefix(int code) {
     char prefix[32];

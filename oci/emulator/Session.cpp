@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "SqliteErrors.h"
 #include "Statement.h"
+#include "sql/TemporaryTables.h"
 #include "sql/Translator.h"
 
 #include <sqlite3.h>
@@ -173,6 +174,7 @@ bool Session::Commit(OraError& error) {
     if (!Exec(db_, "COMMIT", user_, error))
         return false;
     inTransaction_ = false;
+    sql::DeleteRowsAtCommit(db_); // the session's own TEMP tables: no lock to wait for
     ++transactionNumber_;
     return true;
 }

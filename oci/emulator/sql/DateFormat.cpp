@@ -2,9 +2,11 @@
 
 #include "SqlErrors.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -37,6 +39,12 @@ enum class Element {
     Minute,
     Second,
     SecondsOfDay,
+    Quarter,
+    JulianDay,
+    Century,
+    WeekOfYear,
+    WeekOfMonth,
+    Ordinal,
     Meridian,
     MeridianDots,
     Era,
@@ -65,6 +73,7 @@ long long FloorDivide(long long a, long long b) {
 constexpr int kGregorianYear = 1582;
 constexpr long long kGregorianFirstDay = 2299161; // Julian day number of 1582-10-15
 constexpr long long kUnixEpochDay = 2440588;      // Julian day number of 1970-01-01
+constexpr int kLastJulianDay = 5373484;           // 9999-12-31
 
 bool IsLeap(int year) {
     const int y = AstronomicalYear(year);
@@ -179,7 +188,13 @@ bool ParseFormat(std::string_view format, std::vector<FormatItem>& items, SqlErr
                  {"AD", Element::Era},
                  {"BC", Element::Era},
                  {"FM", Element::FillMode},
-                 {"FX", Element::ExactMode}};
+                 {"FX", Element::ExactMode},
+                 {"Q", Element::Quarter},
+                 {"J", Element::JulianDay},
+                 {"CC", Element::Century},
+                 {"WW", Element::WeekOfYear},
+                 {"W", Element::WeekOfMonth},
+                 {"TH", Element::Ordinal}};
     size_t i = 0;
     while (i < format.size()) {
         const char c = format[i];
@@ -405,6 +420,27 @@ DateTime CurrentUtc() {
     return d;
 }
 
+// The suffix of the number that `text` ends with: 1ST 2ND 3RD 4TH ... 11TH 12TH 13TH ... 21ST.
+std::string OrdinalSuffix(const std::string& text) {
+    size_t begin = text.size();
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1])))
+        --begin;
+    const size_t lastTwo = text.size() >= 2 ? text.size() - 2 : 0;
+    const int value = begin < text.size() ? std::atoi(text.c_str() + std::max(begin, lastTwo)) : 0;
+    if (value % 100 >= 11 && value % 100 <= 13)
+        return "TH";
+    switch (value % 10) {
+    case 1:
+        return "ST";
+    case 2:
+        return "ND";
+    case 3:
+        return "RD";
+    default:
+        return "TH";
+    }
+}
+
 bool FormatDate(const DateTime& d, std::string_view format, std::string& out, SqlError& error) {
     std::vector<FormatItem> items;
     if (!ParseFormat(format, items, error))
@@ -481,6 +517,24 @@ bool FormatDate(const DateTime& d, std::string_view format, std::string& out, Sq
             break;
         case Element::Era:
             out += ApplyCase(d.year < 0 ? "BC" : "AD", item.letterCase);
+            break;
+        case Element::Quarter:
+            out += std::to_string((d.month - 1) / 3 + 1);
+            break;
+        case Element::JulianDay:
+            out += Padded(static_cast<int>(DayNumber(d) + kUnixEpochDay), 7, fill);
+            break;
+        case Element::Century:
+            out += Padded((year - 1) / 100 + 1, 2, fill);
+            break;
+        case Element::WeekOfYear:
+            out += Padded((DayOfYear(d) - 1) / 7 + 1, 2, fill);
+            break;
+        case Element::WeekOfMonth:
+            out += std::to_string((d.day - 1) / 7 + 1);
+            break;
+        case Element::Ordinal:
+            out += ApplyCase(OrdinalSuffix(out), item.letterCase);
             break;
         case Element::EraDots:
             out += ApplyCase(d.year < 0 ? "B.C." : "A.D.", item.letterCase);
@@ -627,6 +681,27 @@ bool ParseDate(std::string_view text, std::string_view format, const DateTime& n
             else if (!in.Word("AD") && !in.Word("A.D."))
                 return Fail(error, kOraEraRequired);
             break;
+        case Element::JulianDay: {
+            in.SkipSeparators();
+            if (!in.Number(7, value))
+                return false;
+            if (value < 1 || value > kLastJulianDay)
+                return Fail(error, kOraJulianDateRange);
+            const DateTime day = DateOfDayNumber(value - kUnixEpochDay);
+            d.year = day.year;
+            d.month = day.month;
+            d.day = day.day;
+            break;
+        }
+        case Element::Ordinal:
+            if (!in.Word("ST") && !in.Word("ND") && !in.Word("RD"))
+                in.Word("TH");
+            break;
+        case Element::Quarter:
+        case Element::Century:
+        case Element::WeekOfYear:
+        case Element::WeekOfMonth:
+            return Fail(error, kOraFormatNotForInput);
         case Element::FillMode:
         case Element::ExactMode:
             break;

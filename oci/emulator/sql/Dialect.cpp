@@ -83,6 +83,7 @@ void InstallDialect(sqlite3* db, const std::string& schemaName) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     functions::RegisterCatalogFunctions(db, schemaName);
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     EnsureTemporaryTableBookkeeping(db);
     CreateDictionaryViews(db);
     sqlite3_create_function_v2(db, "OCIEMU$SESSION", 0, SQLITE_UTF8, db, SessionMarker, nullptr, nullptr,

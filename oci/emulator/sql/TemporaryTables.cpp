@@ -76,6 +76,20 @@ bool EnsureTemporaryTableBookkeeping(sqlite3* db) {
                         " (\"NAME\" TEXT PRIMARY KEY, \"TABLE_NAME\" TEXT NOT NULL, \"DDL\" TEXT NOT NULL)");
 }
 
+bool DeleteRowsAtCommit(sqlite3* db) {
+    std::vector<std::vector<std::string>> rows;
+    if (!QueryRows(db, "SELECT name, sql FROM temp.sqlite_master WHERE type = 'table'", rows))
+        return false;
+    bool ok = true;
+    for (const auto& row : rows) {
+        const std::string marked =
+            "CREATE TABLE " + QuoteIdentifier(row[0]) + " " + std::string(kDeleteRowsMark);
+        if (row[1].compare(0, marked.size(), marked) == 0 && !IsReservedObjectName(row[0]))
+            ok = Exec(db, "DELETE FROM temp." + QuoteIdentifier(row[0])) && ok;
+    }
+    return ok;
+}
+
 bool SyncTemporaryTables(sqlite3* db, bool& created) {
     created = false;
     std::vector<std::vector<std::string>> rows;

@@ -6,11 +6,19 @@
 // session other than OCIEMU$... ones is such a copy.
 #pragma once
 
+#include <string_view>
+
 struct sqlite3;
 
 namespace ociemu::sql {
 
 bool EnsureTemporaryTableBookkeeping(sqlite3* db);
+
+// The definition of an ON COMMIT DELETE ROWS table carries this comment after its name.
+constexpr std::string_view kDeleteRowsMark = "/* ON COMMIT DELETE ROWS */";
+
+// After each commit: empties this session's copies of the ON COMMIT DELETE ROWS tables.
+bool DeleteRowsAtCommit(sqlite3* db);
 
 // Creates the missing copies, recreates changed ones and drops those whose definition is
 // gone. `created` tells whether any copy was made. False when a step failed.

@@ -388,6 +388,80 @@ INSTANTIATE_TEST_SUITE_P(
             "SELECT B, C, D FROM T",
             {"ABc|-3|<NULL>"}}));
 
+// Foreign keys: SQLite enforces them; a parent referenced by another table is not dropped.
+const char* const kParent =
+    "CREATE TABLE P (ID NUMBER(4), NAME VARCHAR2(10), CONSTRAINT P_PK PRIMARY KEY (ID))";
+
+INSTANTIATE_TEST_SUITE_P(
+    ForeignKeys, DdlStatement,
+    testing::Values(
+        DdlCase{"ORA-02291: integrity constraint violated - parent key not found",
+                {kParent, "CREATE TABLE C (PID NUMBER(4) REFERENCES P (ID), NOTE VARCHAR2(5))"},
+                "INSERT INTO C VALUES (99, 'x')",
+                2291},
+        DdlCase{kConstraint, // a NULL foreign key refers to nothing
+                {kParent, "INSERT INTO P VALUES (1, 'a')",
+                 "CREATE TABLE C (PID NUMBER(4), CONSTRAINT C_FK FOREIGN KEY (PID) REFERENCES P (ID))"},
+                "INSERT INTO C SELECT 1 FROM DUAL UNION ALL SELECT NULL FROM DUAL",
+                0,
+                "SELECT COUNT(*) FROM C",
+                {"2"}},
+        DdlCase{"ORA-02292: integrity constraint violated - child record found",
+                {kParent, "INSERT INTO P VALUES (1, 'a')", "CREATE TABLE C (PID NUMBER(4) REFERENCES P (ID))",
+                 "INSERT INTO C VALUES (1)"},
+                "DELETE FROM P WHERE ID = 1",
+                2292},
+        DdlCase{kConstraint, // ON DELETE CASCADE deletes the child rows, ON DELETE SET NULL clears them
+                {kParent, "INSERT INTO P VALUES (1, 'a')",
+                 "CREATE TABLE C (PID NUMBER(4) REFERENCES P (ID) ON DELETE CASCADE)",
+                 "CREATE TABLE N (PID NUMBER(4) REFERENCES P (ID) ON DELETE SET NULL)",
+                 "INSERT INTO C VALUES (1)", "INSERT INTO N VALUES (1)"},
+                "DELETE FROM P",
+                0,
+                "SELECT (SELECT COUNT(*) FROM C), (SELECT COUNT(*) FROM N WHERE PID IS NULL) FROM DUAL",
+                {"0|1"}},
+        DdlCase{kConstraint, // a table may refer to itself
+                {"CREATE TABLE E (ID NUMBER PRIMARY KEY, BOSS NUMBER REFERENCES E (ID))",
+                 "INSERT INTO E VALUES (1, NULL)"},
+                "INSERT INTO E VALUES (2, 3)",
+                2291},
+        DdlCase{"ORA-02270: no matching unique or primary key for this column-list",
+                {kParent},
+                "CREATE TABLE C (X VARCHAR2(10) REFERENCES P (NAME))",
+                2270,
+                "SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'C'",
+                {"0"}},
+        DdlCase{"ORA-02256: number of referencing columns must match referenced columns",
+                {kParent},
+                "CREATE TABLE C (X NUMBER, Y NUMBER, FOREIGN KEY (X, Y) REFERENCES P (ID))",
+                2256},
+        DdlCase{"ORA-00942: table or view does not exist",
+                {},
+                "CREATE TABLE C (X NUMBER REFERENCES NOPE (ID))",
+                942},
+        DdlCase{
+            "ORA-00904: invalid identifier", {kParent}, "CREATE TABLE C (X NUMBER REFERENCES P (NOPE))", 904},
+        DdlCase{"ORA-14455: attempt to create referential integrity constraint on temporary table",
+                {kParent},
+                "CREATE GLOBAL TEMPORARY TABLE G (X NUMBER REFERENCES P (ID)) ON COMMIT PRESERVE ROWS",
+                14455},
+        DdlCase{"ORA-02449: unique/primary keys in table referenced by foreign keys",
+                {kParent, "CREATE TABLE C (PID NUMBER(4) REFERENCES P (ID))"},
+                "DROP TABLE P",
+                2449,
+                "SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'P'",
+                {"1"}},
+        DdlCase{"ORA-02266: unique/primary keys in table referenced by enabled foreign keys",
+                {kParent, "CREATE TABLE C (PID NUMBER(4) REFERENCES P (ID))"},
+                "TRUNCATE TABLE P",
+                2266},
+        DdlCase{kDropTable, // once the child is gone the parent goes too
+                {kParent, "CREATE TABLE C (PID NUMBER(4) REFERENCES P (ID))", "DROP TABLE C"},
+                "DROP TABLE P",
+                0,
+                "SELECT COUNT(*) FROM USER_TABLES",
+                {"0"}}));
+
 INSTANTIATE_TEST_SUITE_P(
     Indexes, DdlStatement,
     testing::Values(
@@ -659,7 +733,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"1"}}));
 
 // Oracle's temporary tables: rows of a session are private; ON COMMIT DELETE ROWS (the default)
-// is refused as not implemented.
+// empties them at each commit.
 INSTANTIATE_TEST_SUITE_P(
     TemporaryTables, DdlStatement,
     testing::Values(
@@ -677,11 +751,26 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 "SELECT A FROM T",
                 {"2"}},
-        DdlCase{"ORA-03001: unimplemented feature", {}, "CREATE GLOBAL TEMPORARY TABLE T (A NUMBER)", 3001},
-        DdlCase{"ORA-03001: unimplemented feature",
-                {},
-                "CREATE GLOBAL TEMPORARY TABLE T (A NUMBER) ON COMMIT DELETE ROWS",
-                3001}));
+        DdlCase{
+            kCreateTable, // ON COMMIT DELETE ROWS: the rows last until the transaction ends
+            {"CREATE GLOBAL TEMPORARY TABLE T (A NUMBER) ON COMMIT DELETE ROWS", "INSERT INTO T VALUES (1)"},
+            "INSERT INTO T VALUES (2)",
+            0,
+            "SELECT COUNT(*) FROM T",
+            {"2"}},
+        DdlCase{kCreateTable, // ... and go at its commit; it is Oracle's default
+                {"CREATE GLOBAL TEMPORARY TABLE T (A NUMBER)", "INSERT INTO T VALUES (1)"},
+                "COMMIT",
+                0,
+                "SELECT COUNT(*) FROM T",
+                {"0"}},
+        DdlCase{
+            kCreateTable, // a definition statement commits
+            {"CREATE GLOBAL TEMPORARY TABLE T (A NUMBER) ON COMMIT DELETE ROWS", "INSERT INTO T VALUES (1)"},
+            "CREATE TABLE U (B NUMBER)",
+            0,
+            "SELECT COUNT(*) FROM T",
+            {"0"}}));
 
 } // namespace
 

@@ -78,6 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {Varchar2(10), NumberLiteral("2")},
                  "VARCHAR2(10 BYTE)"},
         CallCase{"SUBSTR",
+                 "SUBSTR('abcdef', 2)",
+                 "SUBSTR",
+                 {CharLiteral("abcdef"), NumberLiteral("2")},
+                 "VARCHAR2(6 BYTE)"},
+        CallCase{"SUBSTR",
+                 "SUBSTR(varchar2(10), 1, 3)",
+                 "SUBSTR",
+                 {Varchar2(10), NumberLiteral("1"), NumberLiteral("3")},
+                 "VARCHAR2(3 BYTE)"},
+        CallCase{"SUBSTR",
                  "SUBSTR(clob, 1, 5)",
                  "SUBSTR",
                  {Of(Kind::Clob), NumberLiteral("1"), NumberLiteral("5")},
@@ -348,9 +358,13 @@ TEST(FunctionCatalog, TellsTheConversionOfEachArgument) {
         OracleColumnType result;
         const functions::FunctionEntry* entry = nullptr;
         SqlError error;
-        std::vector<std::string_view> helpers;
-        ASSERT_TRUE(functions::TypeCall(c.name, c.arguments, result, entry, error, &helpers))
+        ASSERT_TRUE(functions::TypeCall(c.name, c.arguments, result, entry, error))
             << c.call << ": " << error.message;
+        std::vector<std::string_view> helpers(c.arguments.size());
+        for (size_t k = 0; k < c.arguments.size(); ++k)
+            ASSERT_TRUE(functions::ImplicitConversion(
+                c.arguments[k], functions::ParameterAt(*entry, k, result), helpers[k], error))
+                << c.call << ": " << error.message;
         EXPECT_EQ(helpers, c.helpers) << c.call;
     }
 }

@@ -78,20 +78,6 @@ std::optional<Pseudo::Kind> NiladicFunction(const Name& name) {
     return std::nullopt;
 }
 
-// The conversion a function's argument needs, from the helper the catalogue names for it.
-Conversion ConversionOfHelper(std::string_view helper) {
-    namespace helpers = functions::helpers;
-    if (helper == helpers::kTextToNumber)
-        return Conversion::TextToNumber;
-    if (helper == helpers::kTextToDate)
-        return Conversion::TextToDate;
-    if (helper == helpers::kNumberToText)
-        return Conversion::NumberToText;
-    if (helper == helpers::kDateToText)
-        return Conversion::DateToText;
-    return Conversion::None;
-}
-
 functions::ArgumentType ArgumentOf(const Expression& e) {
     functions::ArgumentType a;
     if (e.type.cls == ExpressionType::Class::Null) {
@@ -820,11 +806,17 @@ private:
             Returning(*del.returning, t.scope);
     }
 
-    void Returning(tree::Returning& returning, Scope& scope) {
+    // RETURNING sees the changed table alone, whose columns SQLite names there unqualified.
+    void Returning(tree::Returning& returning, const Scope& scope) {
+        Scope unqualified = scope;
+        for (Source& source : unqualified.sources)
+            source.sqliteQualifier.clear();
         for (ExpressionPtr& e : returning.expressions) {
-            if (e->kind != ExpressionKind::ColumnRef)
-                Raise(kOraUnimplemented); // expressions other than the table's columns
-            Value(e, scope);
+            Value(e, unqualified);
+            if (e->type.is(Kind::Blob) || e->type.is(Kind::Clob)) {
+                if (e->kind != ExpressionKind::ColumnRef)
+                    Raise(kOraUnimplemented); // a LOB that is no column of the table has no locator
+            }
         }
     }
 
@@ -1283,16 +1275,8 @@ private:
         for (const ExpressionPtr& argument : call.arguments)
             arguments.push_back(ArgumentOf(*argument));
         const functions::FunctionEntry* entry = nullptr;
-        OracleColumnType result;
-        SqlError error;
-        std::vector<std::string_view> helpers;
-        if (!functions::TypeCall(name, arguments, result, entry, error, &helpers))
-            throw FrontEndError(error);
-        const std::size_t first = call.star ? 1 : 0;
-        for (std::size_t k = 0; k < call.arguments.size(); ++k)
-            if (call.arguments[k]->conversion == Conversion::None)
-                call.arguments[k]->conversion = ConversionOfHelper(helpers[k + first]);
-        call.type = ExpressionType::Of(result);
+        call.type = TypeOfCall(name, arguments, &entry);
+        ConvertArguments(call, arguments, *entry);
         call.sqliteName = std::string(entry->sqliteName);
         call.aggregate = entry->aggregate;
         call.withoutParentheses = entry->withoutParentheses;
@@ -1318,6 +1302,37 @@ private:
         if (found)
             *found = entry;
         return ExpressionType::Of(result);
+    }
+
+    // Oracle converts each argument to the kind the function takes (text to NUMBER or DATE, NUMBER
+    // and DATE to text), with ORA-00932 where it converts nothing.
+    static void ConvertArguments(Call& call, const std::vector<functions::ArgumentType>& types,
+                                 const functions::FunctionEntry& entry) {
+        const std::size_t first = call.star ? 1 : 0;
+        for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+            Expression& argument = *call.arguments[i];
+            if (!argument.type.known() || argument.conversion != Conversion::None)
+                continue;
+            std::string_view helper;
+            SqlError error;
+            const functions::Parameter to = functions::ParameterAt(entry, i, call.type.value);
+            if (!functions::ImplicitConversion(types[first + i], to, helper, error))
+                throw FrontEndError(error);
+            argument.conversion = ConversionOf(helper);
+        }
+    }
+
+    static Conversion ConversionOf(std::string_view helper) {
+        namespace helpers = functions::helpers;
+        if (helper == helpers::kTextToNumber)
+            return Conversion::TextToNumber;
+        if (helper == helpers::kTextToDate)
+            return Conversion::TextToDate;
+        if (helper == helpers::kDateToText)
+            return Conversion::DateToText;
+        if (helper == helpers::kNumberToText)
+            return Conversion::NumberToText;
+        return Conversion::None;
     }
 
     // NVL, NVL2 and NULLIF have a fixed count (ORA-00909 otherwise); DECODE and COALESCE a range.

@@ -12,6 +12,10 @@ namespace {
 
 using Kind = OracleColumnType::Kind;
 
+constexpr int kOraReferencingColumnCount = 2256;
+constexpr int kOraNoParentKey = 2270;
+constexpr int kOraForeignKeyOnTemporary = 14455;
+
 bool IsLob(const OracleColumnType& type) {
     return type.kind == Kind::Blob || type.kind == Kind::Clob;
 }
@@ -169,6 +173,61 @@ void DefineColumnsFromQuery(tree::CreateTable& create, Catalog& catalog) {
     }
 }
 
+// Every foreign key of the table, those written with a column among them.
+std::vector<const tree::ForeignKey*> ForeignKeys(const tree::TableElements& elements) {
+    std::vector<const tree::ForeignKey*> keys;
+    for (const tree::ColumnDefinition& column : elements.columns)
+        for (const tree::ForeignKey& key : column.references)
+            keys.push_back(&key);
+    for (const tree::ForeignKey& key : elements.foreignKeys)
+        keys.push_back(&key);
+    return keys;
+}
+
+bool SameNames(const std::vector<tree::Name>& a, const std::vector<tree::Name>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// A key of the table being defined that a foreign key of its own refers to.
+bool IsKeyOf(const tree::TableElements& elements, const std::vector<tree::Name>& columns) {
+    for (const tree::KeyConstraint& key : elements.keys)
+        if (SameNames(key.columns, columns))
+            return true;
+    for (const tree::ColumnDefinition& column : elements.columns)
+        for (const tree::KeyConstraint& key : column.keys)
+            if (SameNames(key.columns, columns))
+                return true;
+    return false;
+}
+
+// The columns of a foreign key are the table's, and as many as the parent key's, which are the
+// parent's (a key of the parent: checked when the definition runs, or here for the table itself).
+void AnalyzeForeignKeys(tree::CreateTable& create, Catalog& catalog) {
+    const std::vector<const tree::ForeignKey*> keys = ForeignKeys(create.elements);
+    if (create.temporary && !keys.empty())
+        Raise(kOraForeignKeyOnTemporary);
+    for (const tree::ForeignKey* key : keys) {
+        for (const tree::Name& name : key->columns)
+            if (!FindColumn(create.elements, name))
+                RaiseInvalidIdentifier(name.stored);
+        if (key->parentColumns.empty())
+            Raise(kOraUnimplemented); // the parent's primary key, named by its absence
+        if (key->parentColumns.size() != key->columns.size())
+            Raise(kOraReferencingColumnCount);
+        if (key->parent.object == create.table.object) {
+            for (const tree::Name& name : key->parentColumns)
+                if (!FindColumn(create.elements, name))
+                    RaiseInvalidIdentifier(name.stored);
+            if (!IsKeyOf(create.elements, key->parentColumns))
+                Raise(kOraNoParentKey);
+            continue;
+        }
+        const CatalogTable& parent = ExistingTable(catalog, key->parent);
+        for (const tree::Name& name : key->parentColumns)
+            ExistingColumn(parent, name);
+    }
+}
+
 void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
     if (create.asQuery)
         DefineColumnsFromQuery(create, catalog);
@@ -178,6 +237,7 @@ void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
     CheckDistinctColumns(elements);
     CheckOnePrimaryKey(elements);
     ResolveTableKeys(elements);
+    AnalyzeForeignKeys(create, catalog);
     for (const tree::Name& name : create.lobStorageColumns) {
         const tree::ColumnDefinition* column = FindColumn(elements, name);
         if (!column || !IsLob(column->type))
@@ -195,7 +255,7 @@ void AnalyzeCreateTable(tree::CreateTable& create, Catalog& catalog) {
 // ALTER TABLE .. ADD takes columns (with named keys) and named keys; the rest is not
 // implemented.
 void CheckAddable(const tree::TableElements& elements) {
-    if (!elements.checks.empty())
+    if (!elements.checks.empty() || !ForeignKeys(elements).empty())
         Raise(kOraUnimplemented);
     for (const tree::KeyConstraint& key : elements.keys)
         if (key.name.empty())

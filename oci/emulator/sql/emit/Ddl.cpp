@@ -3,7 +3,9 @@
 // that keeps global temporary tables in step.
 #include "Ddl.h"
 
+#include "../SqlErrors.h"
 #include "../SqlNames.h"
+#include "../TemporaryTables.h"
 #include "DdlParts.h"
 #include "Emitter.h"
 
@@ -13,6 +15,9 @@ namespace ociemu::sql::emit {
 namespace {
 
 using tree::DdlKind;
+
+constexpr int kOraTruncateReferenced = 2266;
+constexpr int kOraReferencedByForeignKeys = 2449;
 
 std::vector<std::string> SqliteNames(const std::vector<tree::Name>& names) {
     std::vector<std::string> out;
@@ -24,6 +29,20 @@ std::vector<std::string> SqliteNames(const std::vector<tree::Name>& names) {
 std::string CheckSql(const tree::CheckConstraint& check) {
     const std::string sql = "CHECK (" + EmitExpression(*check.condition) + ")";
     return check.name.empty() ? sql : "CONSTRAINT " + QuoteIdentifier(SqliteNameOf(check.name)) + " " + sql;
+}
+
+// [CONSTRAINT n] FOREIGN KEY (..) REFERENCES parent (..) [ON DELETE ..], as SQLite enforces it.
+std::string ForeignKeySql(const tree::ForeignKey& key) {
+    std::string sql =
+        key.name.empty() ? std::string() : "CONSTRAINT " + QuoteIdentifier(SqliteNameOf(key.name)) + " ";
+    sql += "FOREIGN KEY (" + QuotedNames(SqliteNames(key.columns)) + ") REFERENCES " +
+           QuoteIdentifier(SqliteNameOf(key.parent.object)) + " (" +
+           QuotedNames(SqliteNames(key.parentColumns)) + ")";
+    if (key.onDelete == tree::ForeignKey::OnDelete::Cascade)
+        sql += " ON DELETE CASCADE";
+    else if (key.onDelete == tree::ForeignKey::OnDelete::SetNull)
+        sql += " ON DELETE SET NULL";
+    return sql;
 }
 
 // A column's definition; its named keys become indexes of their own (in `namedKeys`).
@@ -67,7 +86,8 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
                     column.notNull = true;
 
     std::string sql = std::string(create.temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ") +
-                      QuoteIdentifier(table) + " (";
+                      QuoteIdentifier(table) +
+                      (create.deleteRowsAtCommit ? " " + std::string(kDeleteRowsMark) : std::string()) + " (";
     for (size_t k = 0; k < columns.size(); ++k)
         sql += (k ? ", " : "") + ColumnDefinitionSql(columns[k], table);
     for (const tree::KeyConstraint& key : create.elements.keys) {
@@ -79,9 +99,23 @@ void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
     }
     for (const tree::CheckConstraint& check : create.elements.checks)
         sql += ", " + CheckSql(check);
+    std::vector<std::string> parentChecks;
+    auto addForeignKey = [&](const tree::ForeignKey& key) {
+        sql += ", " + ForeignKeySql(key);
+        if (key.parent.object != create.table.object)
+            parentChecks.push_back(
+                RaiseIfNoParentKey(SqliteNameOf(key.parent.object), SqliteNames(key.parentColumns)));
+    };
+    for (const tree::ColumnDefinition& column : create.elements.columns)
+        for (const tree::ForeignKey& key : column.references)
+            addForeignKey(key);
+    for (const tree::ForeignKey& key : create.elements.foreignKeys)
+        addForeignKey(key);
     sql += ")";
 
     out.sqlite.push_back(create.temporary ? RaiseIfPermanentName(table) : RaiseIfTemporaryName(table));
+    for (std::string& check : parentChecks)
+        out.sqlite.push_back(std::move(check));
     out.sqlite.push_back(std::move(sql));
     EmitNamedKeys(namedKeys, table, out);
     for (const ColumnSql& column : columns)
@@ -171,6 +205,8 @@ void EmitDrop(const tree::DropObject& drop, Translation& out) {
     const std::string name = SqliteNameOf(drop.name.object);
     switch (drop.kind) {
     case DdlKind::DropTable:
+        // CASCADE CONSTRAINTS would drop the other tables' foreign keys, which SQLite cannot
+        out.sqlite.push_back(RaiseIfReferenced(name, drop.cascadeConstraints ? kOraUnimplemented : kOraReferencedByForeignKeys));
         out.sqlite.push_back("DROP TABLE " + QuoteIdentifier(name));
         out.sqlite.push_back(ForgetTemporaryTable(name));
         break;
@@ -183,6 +219,7 @@ void EmitDrop(const tree::DropObject& drop, Translation& out) {
         break;
     default: // TRUNCATE TABLE
         out.targetTable = name;
+        out.sqlite.push_back(RaiseIfReferenced(name, kOraTruncateReferenced));
         out.sqlite.push_back("DELETE FROM " + QuoteIdentifier(name));
         break;
     }

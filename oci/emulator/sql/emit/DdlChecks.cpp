@@ -16,6 +16,19 @@ const std::string& Bookkeeping() {
 
 constexpr int kOraColumnListIndexed = 1408;
 constexpr int kOraDuplicateKeys = 1452;
+constexpr int kOraNoParentKey = 2270;
+
+// The columns of each index of the table, in order and separated by commas, as a subquery over
+// pragma_index_list AS l.
+const char* const kIndexColumns =
+    "(SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_index_info(l.name) ORDER BY seqno))";
+
+std::string CommaList(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ",") + name;
+    return list;
+}
 
 // SELECT that raises Oracle's error `code` for the first row of `from` (a FROM clause with its
 // WHERE).
@@ -72,14 +85,23 @@ std::string RaiseIfDuplicateKeys(const std::string& table, const std::vector<std
 }
 
 std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns) {
-    std::string list;
-    for (const std::string& column : columns)
-        list += (list.empty() ? "" : ",") + column;
-    return RaiseFor(kOraColumnListIndexed,
-                    "pragma_index_list(" + QuoteLiteral(table) +
-                        ") AS l WHERE (SELECT group_concat(name, ',') FROM (SELECT name FROM "
-                        "pragma_index_info(l.name) ORDER BY seqno)) = " +
-                        QuoteLiteral(list) + " COLLATE NOCASE");
+    return RaiseFor(kOraColumnListIndexed, "pragma_index_list(" + QuoteLiteral(table) + ") AS l WHERE " +
+                                               kIndexColumns + " = " + QuoteLiteral(CommaList(columns)) +
+                                               " COLLATE NOCASE");
+}
+
+std::string RaiseIfReferenced(const std::string& table, int code) {
+    return RaiseFor(code,
+                    "main.sqlite_master AS m, pragma_foreign_key_list(m.name) AS f WHERE m.type = 'table' "
+                    "AND m.name <> " +
+                        QuoteLiteral(table) + " COLLATE NOCASE AND f.\"table\" = " + QuoteLiteral(table) +
+                        " COLLATE NOCASE LIMIT 1");
+}
+
+std::string RaiseIfNoParentKey(const std::string& parent, const std::vector<std::string>& columns) {
+    return "SELECT OCIEMU$RAISE(" + std::to_string(kOraNoParentKey) + ") WHERE NOT EXISTS (SELECT 1 FROM " +
+           "pragma_index_list(" + QuoteLiteral(parent) + ") AS l WHERE l.\"unique\" AND " + kIndexColumns +
+           " = " + QuoteLiteral(CommaList(columns)) + " COLLATE NOCASE)";
 }
 
 } // namespace ociemu::sql::emit

@@ -50,6 +50,10 @@ std::string ForgetTemporaryIndex(const std::string& index);
 
 // ORA-01452 when rows of the table have the same values of these keys (SQLite text), not all NULL.
 std::string RaiseIfDuplicateKeys(const std::string& table, const std::vector<std::string>& keys);
+// `code` when another table's foreign key refers to the table.
+std::string RaiseIfReferenced(const std::string& table, int code);
+// ORA-02270 when no primary or unique key of the parent has exactly these columns in this order.
+std::string RaiseIfNoParentKey(const std::string& parent, const std::vector<std::string>& columns);
 // ORA-01408 when an index of the table has exactly these columns in this order.
 std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns);
 

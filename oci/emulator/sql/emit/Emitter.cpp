@@ -621,6 +621,99 @@ public:
         return text;
     }
 
+    // The qualifier of the table a condition marks with (+), empty when it marks none;
+    // ORA-01468 when it marks two.
+    static std::string OuterJoinedTable(const Expression& e) {
+        std::string table;
+        Visit(e, [&](const Expression& x) {
+            if (x.kind != ExpressionKind::ColumnRef || !As<ColumnRef>(x).outerJoin)
+                return;
+            const std::string& q = As<ColumnRef>(x).sqliteQualifier;
+            if (!table.empty() && table != q)
+                Raise(kOraOuterJoinTwoTables);
+            table = q;
+        });
+        return table;
+    }
+
+    // Calls f on e and every expression inside it (not inside subqueries).
+    template <class F> static void Visit(const Expression& e, const F& f) {
+        f(e);
+        switch (e.kind) {
+        case ExpressionKind::Unary:
+            return Visit(*As<Unary>(e).operand, f);
+        case ExpressionKind::Binary:
+            Visit(*As<Binary>(e).left, f);
+            return Visit(*As<Binary>(e).right, f);
+        case ExpressionKind::Call:
+            for (const ExpressionPtr& a : As<tree::Call>(e).arguments)
+                Visit(*a, f);
+            return;
+        case ExpressionKind::Between:
+            Visit(*As<Between>(e).operand, f);
+            Visit(*As<Between>(e).low, f);
+            return Visit(*As<Between>(e).high, f);
+        case ExpressionKind::Like:
+            Visit(*As<Like>(e).operand, f);
+            return Visit(*As<Like>(e).pattern, f);
+        case ExpressionKind::IsNull:
+            return Visit(*As<IsNull>(e).operand, f);
+        case ExpressionKind::In:
+            Visit(*As<In>(e).operand, f);
+            for (const ExpressionPtr& v : As<In>(e).values)
+                Visit(*v, f);
+            return;
+        case ExpressionKind::Case:
+            if (As<Case>(e).operand)
+                Visit(*As<Case>(e).operand, f);
+            for (const Case::When& w : As<Case>(e).whens) {
+                Visit(*w.condition, f);
+                Visit(*w.result, f);
+            }
+            if (As<Case>(e).otherwise)
+                Visit(*As<Case>(e).otherwise, f);
+            return;
+        default:
+            return;
+        }
+    }
+
+    // WHERE a.k = b.k (+): b is LEFT JOINed to the other items ON the conditions that mark it.
+    // Empty when no condition marks a table; the marking conditions leave `rest`.
+    std::string OuterJoins(const QueryBlock& b, std::vector<const Expression*>& rest) {
+        std::vector<std::pair<std::string, std::string>> joined; // qualifier, ON condition
+        for (auto it = rest.begin(); it != rest.end();) {
+            const std::string table = OuterJoinedTable(**it);
+            if (table.empty()) {
+                ++it;
+                continue;
+            }
+            auto j =
+                std::find_if(joined.begin(), joined.end(), [&](const auto& p) { return p.first == table; });
+            if (j == joined.end())
+                joined.emplace_back(table, Expr(**it));
+            else
+                j->second += " AND " + Expr(**it);
+            it = rest.erase(it);
+        }
+        if (joined.empty())
+            return std::string();
+        std::string inner, outer;
+        for (const FromItemPtr& item : b.from) {
+            if (item->kind == FromItem::Kind::Join)
+                Raise(kOraOuterJoinWithAnsi);
+            auto j = std::find_if(joined.begin(), joined.end(),
+                                  [&](const auto& p) { return p.first == item->sqliteQualifier; });
+            if (j == joined.end())
+                inner += (inner.empty() ? "" : ", ") + FromItemText(*item);
+            else
+                outer += " LEFT JOIN " + FromItemText(*item) + " ON " + j->second;
+        }
+        if (inner.empty())
+            Raise(kOraUnimplemented); // every table outer-joined
+        return inner + outer;
+    }
+
     static bool IsPlainTable(const FromItem& item) {
         return item.kind == FromItem::Kind::Table && !item.dual;
     }
@@ -711,10 +804,14 @@ public:
             }
         }
 
-        std::string from;
-        for (const FromItemPtr& item : b.from)
-            from += (from.empty() ? "" : ", ") + FromItemText(*item);
+        std::string from = OuterJoins(b, where.rest);
+        const bool oldOuterJoins = !from.empty();
+        if (!oldOuterJoins)
+            for (const FromItemPtr& item : b.from)
+                from += (from.empty() ? "" : ", ") + FromItemText(*item);
         std::string condition = Conditions(where.rest);
+        if (oldOuterJoins && !where.limits.empty() && (b.distinct || b.grouped || sorted))
+            Raise(kOraUnimplemented);
         std::string rownumLimit;
         if (!where.limits.empty()) {
             const std::string limit = CombinedLimit(where.limits);
@@ -853,6 +950,17 @@ public:
                (text.empty() ? "" : " WHERE " + text) + " LIMIT " + CombinedLimit(split.limits) + ")";
     }
 
+    // A value of RETURNING as the row keeps it: a NUMBER(p,s) column rounded to its scale.
+    static std::string ReturnedValue(const Expression& e) {
+        Emitter emitter;
+        std::string text = emitter.Expr(e);
+        const OracleColumnType& t = e.type.value;
+        if (e.kind == ExpressionKind::ColumnRef && e.type.is(OracleColumnType::Kind::Number) &&
+            (t.precision || t.scale))
+            text = "OCIEMU$ROUND_TO_SCALE(" + text + ", " + std::to_string(t.scale.value_or(0)) + ")";
+        return text;
+    }
+
     // The changed table and the RETURNING list go to the OCI layer, which reads the returned
     // columns of the rows whose rowids the statement hands back.
     static void Finish(unsigned short statementType, const std::string& table,
@@ -860,11 +968,20 @@ public:
         out.statementType = statementType;
         out.targetTable = table;
         if (returning) {
-            for (const ExpressionPtr& e : returning->expressions)
-                out.returningColumns.push_back(SqliteName(As<ColumnRef>(*e).column().stored));
             for (const OutBind& bind : returning->into)
                 out.returningInto.push_back(bind.name);
             sql += " RETURNING rowid";
+            const bool columnsOnly =
+                std::all_of(returning->expressions.begin(), returning->expressions.end(),
+                            [](const ExpressionPtr& e) { return e->kind == ExpressionKind::ColumnRef; });
+            for (const ExpressionPtr& e : returning->expressions) {
+                const bool column = e->kind == ExpressionKind::ColumnRef;
+                out.returningColumns.push_back(column ? SqliteName(As<ColumnRef>(*e).column().stored) : "");
+                // Columns alone are read by the OCI layer (with their rounding to the column's scale);
+                // expressions are computed here, on the row as the statement leaves it.
+                if (!columnsOnly)
+                    sql += ", " + ReturnedValue(*e);
+            }
         }
         out.sqlite.push_back(std::move(sql));
     }

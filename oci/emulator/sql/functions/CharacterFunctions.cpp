@@ -276,6 +276,17 @@ bool ConcatType(const Arguments& arguments, OracleColumnType& result, SqlError& 
     return true;
 }
 
+// SUBSTR: a VARCHAR2 for CHAR and VARCHAR2 (a CLOB for a CLOB), no longer than a literal count.
+bool SubstrType(const Arguments& arguments, OracleColumnType& result, SqlError&) {
+    result = TextTypeOf(arguments.at(0));
+    if (result.kind == Kind::Clob || arguments.size() < 3)
+        return true;
+    const std::optional<long long> count = LiteralInteger(arguments[2]);
+    if (count && *count >= 0 && *count < result.length)
+        result.length = static_cast<int>(*count);
+    return true;
+}
+
 // LPAD and RPAD: as long as a literal width says, else the longest VARCHAR2.
 bool PadType(const Arguments& arguments, OracleColumnType& result, SqlError&) {
     if (TextTypeOf(arguments.at(0)).kind == Kind::Clob) {
@@ -308,7 +319,7 @@ void AddCharacterFunctions(Entries& entries) {
                    {
                        {"CONCAT", 2, 2, "CONCAT", ConcatType, {P::Text}},
                        {"LENGTH", 1, 1, "LENGTH", ResultNumber, {P::Text}},
-                       {"SUBSTR", 2, 3, "SUBSTR", ResultTextOfFirst, {P::Text, P::Number}},
+               {"SUBSTR", 2, 3, "SUBSTR", SubstrType, {P::Text, P::Number}},
                        {"INSTR", 2, 4, "INSTR", ResultNumber, {P::Text, P::Text, P::Number}},
                        {"UPPER", 1, 1, "UPPER", ResultTextOfFirst, {P::Text}},
                        {"LOWER", 1, 1, "LOWER", ResultTextOfFirst, {P::Text}},

@@ -7,6 +7,7 @@
 #include "RaisedError.h"
 #include "TypeRules.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -17,36 +18,90 @@ namespace {
 // the length of TO_CHAR's result.
 const DateTime kWidestDate = {2000, 9, 27, 23, 59, 59, 0};
 
-// TO_CHAR(number, format) for the digit models 9 and 0 with '.', ',', 'D', 'G' and 'FM'.
-bool FormatNumber(double value, std::string format, std::string& out) {
-    bool fill = false;
-    if (format.size() >= 2 && (format.compare(0, 2, "FM") == 0 || format.compare(0, 2, "fm") == 0)) {
-        fill = true;
-        format = format.substr(2);
-    }
-    const size_t point = format.find_first_of(".D");
-    const std::string integerPart = format.substr(0, point);
-    const std::string fractionPart = point == std::string::npos ? std::string() : format.substr(point + 1);
-    int integerDigits = 0, fractionDigits = 0;
-    for (char c : integerPart) {
-        if (c == '9' || c == '0')
-            ++integerDigits;
-        else if (c != ',' && c != 'G')
+// A number format model: FM, then $ or L, B and a leading S, the digits 9 and 0 with ',', 'G',
+// '.', 'D', then a trailing S, MI or PR.
+struct NumberPicture {
+    enum class Sign { Default, Leading, Trailing, TrailingMinus, Brackets };
+    bool fill = false;      // FM: no blanks around the value
+    bool currency = false;  // $ or L (the currency of AMERICA)
+    bool blankZero = false; // B: blanks for a zero integer part
+    Sign sign = Sign::Default;
+    std::string integerPart, fractionPart;
+    bool hasPoint = false;
+};
+
+bool StartsWithWord(std::string_view text, size_t at, std::string_view word) {
+    if (text.size() - at < word.size())
+        return false;
+    for (size_t k = 0; k < word.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(text[at + k])) != word[k])
             return false;
-    }
-    for (char c : fractionPart) {
-        if (c == '9' || c == '0')
-            ++fractionDigits;
+    return true;
+}
+
+bool ReadNumberPicture(std::string_view format, NumberPicture& p) {
+    size_t i = 0;
+    auto take = [&](std::string_view word) {
+        if (!StartsWithWord(format, i, word))
+            return false;
+        i += word.size();
+        return true;
+    };
+    p.fill = take("FM");
+    for (bool more = true; more;) {
+        if (take("$") || take("L"))
+            p.currency = true;
+        else if (take("B"))
+            p.blankZero = true;
+        else if (p.sign == NumberPicture::Sign::Default && p.integerPart.empty() && take("S"))
+            p.sign = NumberPicture::Sign::Leading;
         else
-            return false;
+            more = false;
     }
+    for (; i < format.size(); ++i) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(format[i])));
+        if (c == '.' || c == 'D') {
+            if (p.hasPoint)
+                return false;
+            p.hasPoint = true;
+        } else if (c == '9' || c == '0' || ((c == ',' || c == 'G') && !p.hasPoint)) {
+            (p.hasPoint ? p.fractionPart : p.integerPart) += c == 'G' ? ',' : c;
+        } else {
+            break;
+        }
+    }
+    if (p.sign == NumberPicture::Sign::Default) {
+        if (take("S"))
+            p.sign = NumberPicture::Sign::Trailing;
+        else if (take("MI"))
+            p.sign = NumberPicture::Sign::TrailingMinus;
+        else if (take("PR"))
+            p.sign = NumberPicture::Sign::Brackets;
+    }
+    return i == format.size() && (!p.integerPart.empty() || !p.fractionPart.empty());
+}
+
+// TO_CHAR(number, format) with the models of ReadNumberPicture.
+bool FormatNumber(double value, std::string_view format, std::string& out) {
+    NumberPicture p;
+    if (!ReadNumberPicture(format, p))
+        return false;
+    int integerDigits = 0;
+    for (char c : p.integerPart)
+        integerDigits += c != ',';
+    const int fractionDigits = static_cast<int>(p.fractionPart.size());
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.*f", fractionDigits, std::fabs(value));
     const std::string digits = buffer;
     std::string whole = digits.substr(0, digits.find('.'));
-    const std::string fraction = fractionDigits ? digits.substr(digits.find('.') + 1) : std::string();
+    std::string fraction = fractionDigits ? digits.substr(digits.find('.') + 1) : std::string();
+    // FM drops the trailing zeros that fall on 9s; a 0 of the picture keeps its digit.
+    while (p.fill && !fraction.empty() && fraction.back() == '0' &&
+           p.fractionPart[fraction.size() - 1] == '9')
+        fraction.pop_back();
+    const bool negative = value < 0 && digits.find_first_not_of("0.") != std::string::npos;
     // A zero integer part shows only where the picture asks for it or where nothing else would.
-    if (whole == "0" && integerPart.find('0') == std::string::npos && point != std::string::npos)
+    if (whole == "0" && ((p.integerPart.find('0') == std::string::npos && p.hasPoint) || p.blankZero))
         whole.clear();
     if (static_cast<int>(whole.size()) > integerDigits) {
         out = std::string(format.size() + 1, '#');
@@ -56,29 +111,51 @@ bool FormatNumber(double value, std::string format, std::string& out) {
     std::string laid;
     int k = static_cast<int>(whole.size()) - 1;
     bool leadingZero = false;
-    for (int i = static_cast<int>(integerPart.size()) - 1; i >= 0; --i) {
-        const char c = integerPart[static_cast<size_t>(i)];
-        if (c == ',' || c == 'G') {
+    for (int i = static_cast<int>(p.integerPart.size()) - 1; i >= 0; --i) {
+        const char c = p.integerPart[static_cast<size_t>(i)];
+        if (c == ',') {
             laid.insert(laid.begin(), k >= 0 || leadingZero ? ',' : ' ');
         } else if (k >= 0) {
             laid.insert(laid.begin(), whole[static_cast<size_t>(k--)]);
-        } else if (c == '0' || integerPart.find('0') < static_cast<size_t>(i)) {
+        } else if (!p.blankZero && (c == '0' || p.integerPart.find('0') < static_cast<size_t>(i))) {
             laid.insert(laid.begin(), '0');
             leadingZero = true;
         } else {
             laid.insert(laid.begin(), ' ');
         }
     }
-    const std::string sign = value < 0 ? "-" : " ";
     out = laid;
-    const size_t firstDigit = out.find_first_not_of(' ');
-    out.insert(firstDigit == std::string::npos ? out.size() : firstDigit, sign);
-    if (point != std::string::npos)
-        out += "." + fraction;
-    if (fill) {
+    if (p.hasPoint)
+        out += (p.blankZero && whole.empty() && value == 0) ? std::string(fraction.size() + 1, ' ')
+                                                            : "." + fraction;
+    size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos)
+        first = out.size();
+    std::string before = p.currency ? "$" : "";
+    std::string after;
+    switch (p.sign) {
+    case NumberPicture::Sign::Default:
+        before.insert(0, negative ? "-" : " ");
+        break;
+    case NumberPicture::Sign::Leading:
+        before.insert(0, negative ? "-" : "+");
+        break;
+    case NumberPicture::Sign::Trailing:
+        after = negative ? "-" : "+";
+        break;
+    case NumberPicture::Sign::TrailingMinus:
+        after = negative ? "-" : " ";
+        break;
+    case NumberPicture::Sign::Brackets:
+        before.insert(0, negative ? "<" : " ");
+        after = negative ? ">" : " ";
+        break;
+    }
+    out.insert(first, before);
+    out += after;
+    if (p.fill) {
         out.erase(0, out.find_first_not_of(' '));
-        if (value >= 0 && !out.empty() && out[0] == ' ')
-            out.erase(0, 1);
+        out.erase(out.find_last_not_of(' ') + 1);
     }
     return true;
 }

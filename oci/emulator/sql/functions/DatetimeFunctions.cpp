@@ -141,7 +141,7 @@ void Extract(sqlite3_context* ctx, int, sqlite3_value** argv) {
             return sqlite3_result_int(ctx, field == "HOUR"     ? d.hour
                                            : field == "MINUTE" ? d.minute
                                                                : d.second);
-        return RaiseOra(ctx, kOraInvalidExtractField);
+        return RaiseOra(ctx, kOraExtractSource);
     }
     RaiseOra(ctx, kOraMissingRightParen);
 }
@@ -214,7 +214,7 @@ bool ExtractType(const Arguments& arguments, OracleColumnType& result, SqlError&
     const std::string field = arguments.at(0).literal.value_or("");
     const bool timeField = field == "HOUR" || field == "MINUTE" || field == "SECOND";
     if (!source.isNull && source.type.kind == Kind::Date && timeField)
-        return Fail(error, kOraInvalidExtractField);
+        return Fail(error, kOraExtractSource);
     if (!source.isNull && source.type.kind != Kind::Date && source.type.kind != Kind::Timestamp) {
         error = InconsistentDatatypes("DATE", TypeNameInMessages(source.type));
         return false;

@@ -51,7 +51,7 @@ const FunctionEntry* FindFunction(std::string_view name) {
 }
 
 bool TypeCall(std::string_view name, const std::vector<ArgumentType>& arguments, OracleColumnType& result,
-              const FunctionEntry*& entry, SqlError& error, std::vector<std::string_view>* argumentHelpers) {
+              const FunctionEntry*& entry, SqlError& error) {
     entry = FindFunction(name);
     if (entry == nullptr)
         return FailIdentifier(error, name);
@@ -61,18 +61,10 @@ bool TypeCall(std::string_view name, const std::vector<ArgumentType>& arguments,
     if ((tooFew || tooMany) && entry->countIsInvalid)
         return Fail(error, kOraInvalidArgumentCount);
     if (tooFew)
-        return Fail(error, kOraArgumentsTooFew);
+        return Fail(error, kOraNotEnoughArguments);
     if (tooMany)
-        return Fail(error, kOraArgumentsTooMany);
-    if (!entry->resultType(arguments, result, error))
-        return false;
-    if (argumentHelpers == nullptr)
-        return true;
-    argumentHelpers->assign(arguments.size(), std::string_view());
-    for (size_t k = 0; k < arguments.size(); ++k)
-        if (!ImplicitConversion(arguments[k], ParameterAt(*entry, k, result), (*argumentHelpers)[k], error))
-            return false;
-    return true;
+        return Fail(error, kOraTooManyArguments);
+    return entry->resultType(arguments, result, error);
 }
 
 Parameter ParameterAt(const FunctionEntry& entry, size_t index, const OracleColumnType& result) {

@@ -61,12 +61,8 @@ const FunctionEntry* FindFunction(std::string_view name);
 // The type of a call of `name` with these arguments: ORA-00904 "NAME": invalid identifier for an
 // unknown function, ORA-00938 / ORA-00939 for too few / too many arguments (ORA-00909 where the
 // entry says so), then the entry's rule.
-// With argumentHelpers, it also gets one entry per argument: the helper that converts the
-// argument to the kind the function takes (ImplicitConversion with ParameterAt), empty where none
-// is needed; the emission wraps each argument in its helper.
 bool TypeCall(std::string_view name, const std::vector<ArgumentType>& arguments, OracleColumnType& result,
-              const FunctionEntry*& entry, SqlError& error,
-              std::vector<std::string_view>* argumentHelpers = nullptr);
+              const FunctionEntry*& entry, SqlError& error);
 
 // The kind the argument at index (0-based) of a call of entry converts to, Result resolved with
 // the call's result type (as TypeCall gave it).

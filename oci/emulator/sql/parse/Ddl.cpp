@@ -186,7 +186,7 @@ std::unique_ptr<tree::DdlStatement> ParseDropObject(Cursor& cursor, tree::DdlKin
     switch (kind) {
     case tree::DdlKind::DropTable:
         drop->name = ParseTableName(cursor);
-        AcceptWords(cursor, "CASCADE", "CONSTRAINTS");
+        drop->cascadeConstraints = AcceptWords(cursor, "CASCADE", "CONSTRAINTS");
         cursor.AcceptWord("PURGE");
         break;
     case tree::DdlKind::DropIndex:

@@ -52,6 +52,29 @@ bool AtColumnConstraint(const Cursor& cursor) {
            AtKeyConstraint(cursor) || cursor.IsWord("CHECK") || cursor.IsWord("REFERENCES");
 }
 
+// REFERENCES parent [(k, ..)] [ON DELETE CASCADE | ON DELETE SET NULL]
+tree::ForeignKey ParseReferences(Cursor& cursor, tree::Name name, std::vector<tree::Name> columns) {
+    tree::ForeignKey key;
+    key.name = std::move(name);
+    key.columns = std::move(columns);
+    cursor.ExpectWord("REFERENCES", kOraMissingKeyword);
+    key.parent = ParseTableName(cursor);
+    if (cursor.IsOperator("("))
+        key.parentColumns = ParseColumnList(cursor);
+    if (cursor.IsWord("ON") && cursor.IsWord("DELETE", 1)) {
+        cursor.Take();
+        cursor.Take();
+        if (cursor.AcceptWord("CASCADE")) {
+            key.onDelete = tree::ForeignKey::OnDelete::Cascade;
+        } else {
+            cursor.ExpectWord("SET", kOraMissingKeyword);
+            cursor.ExpectWord("NULL", kOraMissingKeyword);
+            key.onDelete = tree::ForeignKey::OnDelete::SetNull;
+        }
+    }
+    return key;
+}
+
 // Where the definition of one element ends.
 bool AtElementEnd(const Cursor& cursor) {
     return cursor.AtEnd() || cursor.IsOperator(",") || cursor.IsOperator(")");
@@ -82,7 +105,7 @@ tree::ColumnDefinition ParseColumnDefinition(Cursor& cursor) {
         } else if (cursor.IsWord("CHECK")) {
             column.checks.push_back(ParseCheck(cursor, std::move(constraintName)));
         } else if (cursor.IsWord("REFERENCES")) {
-            Raise(kOraUnimplemented); // foreign keys
+            column.references.push_back(ParseReferences(cursor, std::move(constraintName), {column.name}));
         } else {
             cursor.Fail(kOraMissingRightParen);
         }
@@ -104,7 +127,11 @@ void ParseTableElement(Cursor& cursor, tree::TableElements& elements) {
     } else if (cursor.IsWord("CHECK")) {
         elements.checks.push_back(ParseCheck(cursor, std::move(constraintName)));
     } else if (AtForeignKey(cursor)) {
-        Raise(kOraUnimplemented);
+        cursor.Take();
+        cursor.Take();
+        std::vector<tree::Name> columns = ParseColumnList(cursor);
+        elements.foreignKeys.push_back(
+            ParseReferences(cursor, std::move(constraintName), std::move(columns)));
     } else if (named) {
         Raise(kOraInvalidIdentifier, ": invalid identifier");
     } else {
@@ -149,15 +176,15 @@ void SkipLobStorage(Cursor& cursor, std::vector<tree::Name>& lobColumns) {
         SkipBracketed(cursor);
 }
 
-// ON COMMIT PRESERVE ROWS: the only kind of temporary table the emulator keeps.
-bool ParseOnCommit(Cursor& cursor) {
+// ON COMMIT PRESERVE ROWS | ON COMMIT DELETE ROWS: whether the rows go at each commit.
+bool ParseOnCommit(Cursor& cursor, bool& deleteRows) {
     if (!(cursor.IsWord("ON") && cursor.IsWord("COMMIT", 1)))
         return false;
     cursor.Take();
     cursor.Take();
-    if (cursor.IsWord("DELETE") && cursor.IsWord("ROWS", 1))
-        Raise(kOraUnimplemented);
-    cursor.ExpectWord("PRESERVE", kOraInvalidOption);
+    deleteRows = cursor.AcceptWord("DELETE");
+    if (!deleteRows)
+        cursor.ExpectWord("PRESERVE", kOraInvalidOption);
     cursor.ExpectWord("ROWS", kOraInvalidOption);
     return true;
 }
@@ -234,15 +261,12 @@ std::unique_ptr<tree::DdlStatement> ParseCreateTable(Cursor& cursor, bool tempor
         create->elements = ParseTableElements(cursor);
     else if (!cursor.IsWord("AS") && !(temporary && cursor.IsWord("ON")))
         cursor.Fail(kOraMissingLeftParen);
-    bool preserveRows = false;
+    create->deleteRowsAtCommit = temporary; // Oracle's default
     while (!cursor.AtEnd() && !cursor.IsWord("AS")) {
-        if (temporary && ParseOnCommit(cursor))
-            preserveRows = true;
-        else if (!SkipPhysicalOption(cursor, &create->lobStorageColumns))
+        if (!(temporary && ParseOnCommit(cursor, create->deleteRowsAtCommit)) &&
+            !SkipPhysicalOption(cursor, &create->lobStorageColumns))
             cursor.Fail(kOraInvalidOption);
     }
-    if (temporary && !preserveRows)
-        Raise(kOraUnimplemented); // ON COMMIT DELETE ROWS, Oracle's default
     if (cursor.AcceptWord("AS")) {
         if (!create->elements.columns.empty() || !create->elements.keys.empty() ||
             !create->elements.checks.empty())

@@ -364,13 +364,19 @@ private:
         }
         if (c_.IsOperator("@"))
             Raise(kOraUnimplemented); // database links
-        if (c_.IsOperator("(") && c_.IsOperator("+", 1) && c_.IsOperator(")", 2))
-            Raise(kOraUnimplemented); // the old outer-join operator (+)
-        if (c_.IsOperator("(") && parts.size() <= 2)
+        const bool outerJoin = c_.IsOperator("(") && c_.IsOperator("+", 1) && c_.IsOperator(")", 2);
+        if (c_.IsOperator("(") && !outerJoin && parts.size() <= 2)
             return CallOf(std::move(parts), start);
         auto node = std::make_unique<ColumnRef>();
         node->offset = start;
         node->parts = std::move(parts);
+        if (outerJoin) {
+            // t.c (+): the old notation of an outer join
+            c_.Take();
+            c_.Take();
+            c_.Take();
+            node->outerJoin = true;
+        }
         return Finish(std::move(node), c_);
     }
 

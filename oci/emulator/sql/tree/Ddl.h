@@ -55,6 +55,17 @@ struct KeyConstraint {
     std::vector<Name> columns;
 };
 
+// [CONSTRAINT n] REFERENCES parent (k, ..) [ON DELETE CASCADE | SET NULL]: of a column (its one
+// column) or, after FOREIGN KEY (c, ..), of the table.
+struct ForeignKey {
+    enum class OnDelete { NoAction, Cascade, SetNull };
+    Name name;
+    std::vector<Name> columns;
+    ObjectName parent;
+    std::vector<Name> parentColumns; // empty when not written: the parent's primary key
+    OnDelete onDelete = OnDelete::NoAction;
+};
+
 struct CheckConstraint {
     Name name;
     ExpressionPtr condition;
@@ -67,6 +78,7 @@ struct ColumnDefinition {
     bool notNull = false;
     std::vector<KeyConstraint> keys; // PRIMARY KEY / UNIQUE written with the column
     std::vector<CheckConstraint> checks;
+    std::vector<ForeignKey> references;
 };
 
 // The items of CREATE TABLE (..) and ALTER TABLE .. ADD (..), in the order written.
@@ -74,13 +86,15 @@ struct TableElements {
     std::vector<ColumnDefinition> columns;
     std::vector<KeyConstraint> keys; // table constraints
     std::vector<CheckConstraint> checks;
+    std::vector<ForeignKey> foreignKeys;
 };
 
 struct CreateTable : DdlStatement {
     CreateTable();
     ~CreateTable() override;
     ObjectName table;
-    bool temporary = false; // GLOBAL TEMPORARY .. ON COMMIT PRESERVE ROWS
+    bool temporary = false;          // GLOBAL TEMPORARY
+    bool deleteRowsAtCommit = false; // a temporary table's ON COMMIT DELETE ROWS
     TableElements elements;
     std::vector<Name> lobStorageColumns; // LOB (c, ..) STORE AS ..: must be LOB columns of the table
     // CREATE TABLE t [(c, ..)] AS query: the table takes the query's columns and rows; analysis
@@ -129,6 +143,7 @@ struct AlterTableDrop : DdlStatement {
 struct DropObject : DdlStatement {
     explicit DropObject(DdlKind k) : DdlStatement(k) {}
     ObjectName name;
+    bool cascadeConstraints = false; // DROP TABLE .. CASCADE CONSTRAINTS
 };
 
 struct LockTable : DdlStatement {

@@ -71,6 +71,7 @@ struct Literal : Expression {
 struct ColumnRef : Expression {
     ColumnRef() : Expression(ExpressionKind::ColumnRef) {}
     std::vector<Name> parts; // the last part is the column
+    bool outerJoin = false;  // written with (+): its table is outer-joined in the WHERE clause
     const Name& column() const { return parts.back(); }
     // Filled by analysis: how the emitted SQL names the column (qualifier empty: unqualified),
     // and how many query blocks out the column's table is (0: the block of the reference).

@@ -46,7 +46,7 @@ TEST(OracleCases, SchemaDefinition) {
              "VARCHAR2(5))",
              Changes(0)},
             {kCreateTable,
-             "INSERT INTO T VALUES (99, 'x')",
+             "INSERT INTO T VALUES (99)",
              Fails(2291, "parent key not found"),
              {"CREATE TABLE T (DEPARTMENT_ID NUMBER(4) REFERENCES DEPARTMENTS (DEPARTMENT_ID))"}},
             {kCreateTable,
@@ -81,6 +81,17 @@ TEST(OracleCases, SchemaDefinition) {
              Changes(0)},
             {kAlterTable, "ALTER TABLE EMPLOYEES MODIFY (LAST_NAME VARCHAR2(30))",
              Changes(0, "SELECT LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 100", {{"King"}})},
+            {kAlterTable, "ALTER TABLE DEPARTMENTS ADD (X NUMBER NOT NULL)", Fails(1758)},
+            {kAlterTable, "ALTER TABLE EMPLOYEES ADD CONSTRAINT EMP_SAL_PK PRIMARY KEY (SALARY)",
+             Fails(2260)},
+            {kAlterTable,
+             "ALTER TABLE T ADD CONSTRAINT T_PK PRIMARY KEY (A)",
+             Fails(2437),
+             {"CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (1)", "INSERT INTO T VALUES (1)"}},
+            {kCreateTable,
+             "INSERT INTO T VALUES (1, 2)",
+             Fails(1),
+             {"CREATE TABLE T (A NUMBER, B NUMBER, PRIMARY KEY (A, B))", "INSERT INTO T VALUES (1, 2)"}},
             // CREATE INDEX.
             {kCreateIndex, "CREATE INDEX EMP_NAME_IX ON EMPLOYEES (LAST_NAME, FIRST_NAME)", Changes(0)},
             {kCreateIndex,
@@ -98,6 +109,7 @@ TEST(OracleCases, SchemaDefinition) {
             {kCreateIndex, "CREATE UNIQUE INDEX EMP_IX ON EMPLOYEES (LAST_NAME)", Changes(0)},
             {kCreateIndex, "CREATE INDEX EMP_UPPER_IX ON EMPLOYEES (UPPER(LAST_NAME))", Changes(0)},
             {kCreateIndex, "DROP INDEX NO_SUCH_IX", Fails(1418)},
+            {kCreateIndex, "CREATE INDEX EMP_IX ON EMPLOYEES (LAST_NAME, LAST_NAME)", Fails(957)},
             // CREATE VIEW.
             {kCreateView,
              "CREATE VIEW EMP_VIEW AS SELECT LAST_NAME, SALARY * 12 ANNUAL_SALARY FROM EMPLOYEES WHERE "
@@ -123,6 +135,11 @@ TEST(OracleCases, SchemaDefinition) {
              "SELECT * FROM V",
              Fails(942),
              {"CREATE VIEW V AS SELECT 1 X FROM DUAL", "DROP VIEW V"}},
+            {kCreateView,
+             "INSERT INTO V (A) VALUES (7)",
+             Changes(1, "SELECT A FROM T", {{"7"}}),
+             {"CREATE TABLE T (A NUMBER, B NUMBER)", "CREATE VIEW V AS SELECT A FROM T"}},
+            {kCreateView, "DROP VIEW NO_SUCH", Fails(942)},
             // DROP and TRUNCATE.
             {kDrop, "DROP TABLE NO_SUCH", Fails(942)},
             {kDrop, "SELECT * FROM T", Fails(942), {"CREATE TABLE T (A NUMBER)", "DROP TABLE T"}},
@@ -137,6 +154,22 @@ TEST(OracleCases, SchemaDefinition) {
              {"CREATE TABLE T (DEPARTMENT_ID NUMBER(4) REFERENCES DEPARTMENTS (DEPARTMENT_ID))"}},
             {kTruncate, "TRUNCATE TABLE EMPLOYEES", Changes(0, "SELECT COUNT(*) FROM EMPLOYEES", {{"0"}})},
             {kTruncate, "TRUNCATE TABLE NO_SUCH", Fails(942)},
+            // The data dictionary describes what was created.
+            {"refrn/USER_TAB_COLUMNS.html",
+             "SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE FROM "
+             "USER_TAB_COLUMNS WHERE TABLE_NAME = 'EMPLOYEES' AND COLUMN_NAME IN ('LAST_NAME', 'HIRE_DATE', "
+             "'SALARY') ORDER BY COLUMN_ID",
+             Gives({{"LAST_NAME", "VARCHAR2", "25", nullptr, nullptr, "N"},
+                    {"HIRE_DATE", "DATE", "7", nullptr, nullptr, "N"},
+                    {"SALARY", "NUMBER", "22", "8", "2", "Y"}})},
+            {"refrn/USER_TABLES.html", "SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME LIKE 'DEP%'",
+             Gives({{"DEPARTMENTS"}})},
+            {"refrn/USER_INDEXES.html",
+             "SELECT I.UNIQUENESS, C.COLUMN_NAME FROM USER_INDEXES I, USER_IND_COLUMNS C WHERE I.INDEX_NAME "
+             "= "
+             "C.INDEX_NAME AND I.TABLE_NAME = 'T' ORDER BY C.COLUMN_POSITION",
+             Gives({{"NONUNIQUE", "B"}, {"NONUNIQUE", "A"}}),
+             {"CREATE TABLE T (A NUMBER, B NUMBER)", "CREATE INDEX T_IX ON T (B, A)"}},
             // Temporary tables: the rows are the session's; ON COMMIT DELETE ROWS (the default)
             // empties the table at commit.
             {kTemporary, "CREATE GLOBAL TEMPORARY TABLE TT (A NUMBER) ON COMMIT PRESERVE ROWS",

@@ -44,6 +44,8 @@ TEST(OracleCases, LobRestrictions) {
                  {kIndex, "CREATE INDEX MI ON M (C)", Fails(2327)},
                  {kIndex, "CREATE INDEX MI ON M (ID, B)", Fails(2327)},
                  {kIndex, "CREATE UNIQUE INDEX MI ON M (C)", Fails(2327)},
+                 {kRestrictions, "CREATE TABLE X (C CLOB PRIMARY KEY)", Fails(2329)},
+                 {kRestrictions, "CREATE TABLE X (ID NUMBER, B BLOB, UNIQUE (B))", Fails(2329)},
                  // Allowed: reading, LIKE, null tests, UNION ALL.
                  {kSqlRestrictions, "SELECT C FROM M WHERE ID = 1", Gives({{"abc"}})},
                  {kSqlRestrictions, "SELECT C FROM M WHERE ID < 3 UNION ALL SELECT C FROM M WHERE ID = 1",
@@ -56,6 +58,12 @@ TEST(OracleCases, LobRestrictions) {
                   Gives({{"3"}, {nullptr}})},
                  {kRestrictions, "SELECT SUBSTR(C, 2, 1) FROM M WHERE ID = 2", Gives({{"y"}})},
                  {kRestrictions, "SELECT COUNT(*) FROM M WHERE C IS NOT NULL", Gives({{"3"}})},
+                 {kRestrictions, "SELECT COUNT(*) FROM M WHERE LENGTH(C) > 2", Gives({{"2"}})},
+                 {kRestrictions, "SELECT UPPER(C), C || 'x', INSTR(C, 'b') FROM M WHERE ID = 1",
+                  Gives({{"ABC", "abcx", "2"}})},
+                 {kRestrictions, "SELECT NVL(C, 'none') FROM M WHERE ID = 4", Gives({{"none"}})},
+                 {kRestrictions, "UPDATE M SET C = 'new' WHERE ID = 1",
+                  Changes(1, "SELECT C FROM M WHERE ID = 1", {{"new"}})},
              });
 }
 

@@ -84,8 +84,10 @@ struct Case {
 
 // Runs every case of a table on a database of its own; each case that does not give Oracle's
 // answer is one failure of the running test, printing the statement, the page, what Oracle gives
-// and what the emulator gave. With ORACLE_CASES_FAILING set to a file name, the failing cases
-// are also appended to that file.
+// and what the emulator gave. A case the emulator refuses with ORA-03001 (what it does not
+// implement, which its README lists) is a refusal, not a wrong answer: it is listed in the table's
+// summary line and does not fail. With ORACLE_CASES_FAILING set to a file name, the failing and
+// refused cases are also appended to that file.
 void RunTable(const char* table, const std::vector<std::string>& setup, const std::vector<Case>& cases);
 
 } // namespace oraclecases

@@ -185,6 +185,21 @@ TEST(OracleCases, Queries) {
              "SELECT JOB_ID, SUM(SALARY) FROM EMPLOYEES WHERE DEPARTMENT_ID = 90 GROUP BY JOB_ID "
              "ORDER BY SUM(SALARY) DESC",
              Gives({{"AD_VP", "34000"}, {"AD_PRES", "24000"}})},
+            {kGroupBy, "SELECT COUNT(*) FROM EMPLOYEES GROUP BY 1", Gives({{"9"}})},
+            {kGroupBy, "SELECT DEPARTMENT_ID, COUNT(*) FROM EMPLOYEES GROUP BY 1", Fails(979)},
+            {kGroupBy, "SELECT DEPARTMENT_ID, COUNT(*) C FROM EMPLOYEES GROUP BY DEPARTMENT_ID HAVING C > 1",
+             Fails(904)},
+            {kGroupBy, "SELECT SUM(SALARY) FROM EMPLOYEES GROUP BY DEPARTMENT_ID ORDER BY DEPARTMENT_ID",
+             Gives({{"4400"}, {"13000"}, {"15000"}, {"14000"}, {"58000"}, {"7000"}})},
+            {kGroupBy,
+             "SELECT JOB_ID, COUNT(*) FROM EMPLOYEES GROUP BY JOB_ID ORDER BY COUNT(*) DESC, JOB_ID FETCH "
+             "FIRST 2 "
+             "ROWS ONLY",
+             Gives({{"AD_VP", "2"}, {"IT_PROG", "2"}})},
+            {kSubqueries,
+             "SELECT * FROM DEPARTMENTS D, (SELECT * FROM EMPLOYEES E WHERE E.DEPARTMENT_ID = "
+             "D.DEPARTMENT_ID)",
+             Fails(904)},
             {kAggregates,
              "SELECT COUNT(*), COUNT(COMMISSION_PCT), COUNT(DISTINCT DEPARTMENT_ID) FROM EMPLOYEES",
              Gives({{"9", "2", "5"}})},
