@@ -34,6 +34,8 @@ enum FrontEndCode : int {
     kOraWithColumnCount = 32038,
     kOraWindowFunctionNotAllowed = 30483,
     kOraMissingWindow = 30484,
+    kOraMissingWindowOrder = 30485,
+    kOraInvalidWindowGroup = 30486,
     kOraUnstableMergeSource = 30926,
     kOraMergeOnColumnUpdated = 38104,
 };

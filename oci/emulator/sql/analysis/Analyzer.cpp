@@ -1,5 +1,6 @@
 #include "Analyzer.h"
 #include "Merge.h"
+#include "Window.h"
 
 #include "../FrontEndError.h"
 #include "../SqlNames.h"
@@ -33,6 +34,7 @@ struct Scope {
     bool aggregatesAllowed = false;
     bool sawAggregate = false;
     bool insideAggregate = false; // analysing the arguments of an aggregate
+    bool windowsAllowed = false;  // the select list and ORDER BY, outside other calls' windows
     bool hasGroupBy = false;
 };
 
@@ -273,7 +275,9 @@ private:
         for (FromItemPtr& item : b.from)
             From(*item, scope);
         scope.aggregatesAllowed = true;
+        scope.windowsAllowed = true;
         SelectList(b, scope);
+        scope.windowsAllowed = false;
         bool aggregates = scope.sawAggregate;
         scope.aggregatesAllowed = false;
         if (b.where)
@@ -292,6 +296,7 @@ private:
                 RefuseLob(c.type);
         if (orderBy) {
             scope.aliases = &b.columns;
+            scope.windowsAllowed = true;
             scope.sawAggregate = false;
             for (OrderItem& item : *orderBy) {
                 Expression& e = *item.expression;
@@ -307,6 +312,7 @@ private:
             }
             aggregates = aggregates || scope.sawAggregate;
             scope.aliases = nullptr;
+            scope.windowsAllowed = false;
         }
         b.grouped = !b.groupBy.empty() || b.having || aggregates;
         if (b.grouped)
@@ -1236,31 +1242,51 @@ private:
         c.type = target;
     }
 
+    void WindowClause(Window& window, Scope& scope) {
+        if (!scope.windowsAllowed)
+            Raise(kOraWindowFunctionNotAllowed);
+        scope.windowsAllowed = false;
+        for (ExpressionPtr& e : window.partitionBy)
+            Value(e, scope);
+        for (OrderItem& item : window.orderBy) {
+            Value(item.expression, scope);
+            RefuseLob(item.expression->type);
+        }
+        if (window.frame)
+            for (FrameBound* bound : {&window.frame->start, &window.frame->end})
+                if (bound->offset)
+                    Number(bound->offset, scope);
+        scope.windowsAllowed = true;
+        CheckWindow(window);
+    }
+
     void Arguments(Call& call, Scope& scope) {
         // The arguments of an aggregate take no aggregate of their own.
         const bool inside = scope.insideAggregate;
+        const bool windows = scope.windowsAllowed;
         if (call.aggregate && !call.over)
             scope.insideAggregate = true;
+        if (call.aggregate || call.over)
+            scope.windowsAllowed = false;
         for (ExpressionPtr& argument : call.arguments) {
             Value(argument, scope);
             if (call.distinct)
                 RefuseLob(argument->type);
         }
         scope.insideAggregate = inside;
+        scope.windowsAllowed = windows;
     }
 
     void CallType(Call& call, Scope& scope) {
         if (!call.package.empty())
             Raise(kOraUnimplemented); // packaged functions
-        if (call.over) {
-            for (ExpressionPtr& e : call.over->partitionBy)
-                Value(e, scope);
-            for (OrderItem& item : call.over->orderBy) {
-                Value(item.expression, scope);
-                RefuseLob(item.expression->type);
-            }
-        }
+        if (call.over)
+            WindowClause(*call.over, scope);
         const std::string& name = call.name.stored;
+        if (!call.name.quoted && IsAnalyticFunction(name)) {
+            Arguments(call, scope);
+            return TypeAnalyticCall(call);
+        }
         if (!call.name.quoted && SpecialForm(call, name, scope))
             return;
         if (const functions::FunctionEntry* entry = functions::FindFunction(name))

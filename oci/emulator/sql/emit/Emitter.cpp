@@ -2,6 +2,7 @@
 
 #include "Ddl.h"
 #include "Merge.h"
+#include "Window.h"
 
 #include "../FrontEndError.h"
 #include "../SqlNames.h"
@@ -347,6 +348,8 @@ public:
             if (!call.over->orderBy.empty())
                 window +=
                     (window.empty() ? "" : " ") + std::string("ORDER BY ") + OrderBy(call.over->orderBy);
+            if (call.over->frame)
+                window += " " + FrameText(*call.over->frame);
             text += " OVER (" + window + ")";
         }
         return text;

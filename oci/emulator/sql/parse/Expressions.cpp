@@ -428,7 +428,10 @@ private:
             c_.ExpectWord("BY", kOraMissingKeyword);
             window->orderBy = ParseOrderByList(c_);
         }
-        if (c_.IsWord("ROWS") || c_.IsWord("RANGE") || c_.IsWord("GROUPS"))
+        // A windowing clause follows an ORDER BY only.
+        if ((c_.IsWord("ROWS") || c_.IsWord("RANGE")) && !window->orderBy.empty())
+            window->frame = ParseWindowFrame(c_);
+        else if (c_.IsWord("GROUPS"))
             Raise(kOraUnimplemented);
         c_.ExpectOperator(")", kOraMissingRightParen);
         return window;

@@ -2,6 +2,7 @@
 // kind of statement.
 #pragma once
 
+#include "../tree/Window.h"
 #include "Parser.h"
 
 namespace ociemu::sql::parse {
@@ -18,6 +19,8 @@ std::unique_ptr<tree::Query> ParseBracketedQuery(Cursor& cursor);
 std::unique_ptr<tree::Query> ParseTopQuery(Cursor& cursor);
 // [schema.]name of a table, view or other object: ORA-00903 when it is no name.
 tree::ObjectName ParseObjectName(Cursor& cursor, int code);
+// ROWS | RANGE with its bounds, at ROWS or RANGE.
+std::unique_ptr<tree::WindowFrame> ParseWindowFrame(Cursor& cursor);
 // An alias: an identifier that is not a reserved word (none when the next word is one).
 std::optional<tree::Name> ParseOptionalAlias(Cursor& cursor);
 

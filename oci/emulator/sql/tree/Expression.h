@@ -136,11 +136,13 @@ struct Binary : Expression {
 };
 
 struct OrderItem;
+struct WindowFrame; // tree/Window.h
 
-// The analytic clause of a call: OVER (PARTITION BY .. ORDER BY ..).
+// The analytic clause of a call: OVER (PARTITION BY .. ORDER BY .. [ROWS | RANGE ..]).
 struct Window {
     ExpressionList partitionBy;
     std::vector<OrderItem> orderBy;
+    std::unique_ptr<WindowFrame> frame; // null: Oracle's default frame
     Window();
     ~Window();
     Window(Window&&) noexcept;
