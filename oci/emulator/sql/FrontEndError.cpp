@@ -17,7 +17,7 @@ void RaiseInvalidIdentifier(const std::string& shownName) {
 }
 
 void RaiseInconsistentTypes(const std::string& expected, const std::string& got) {
-    Raise(kOraInconsistentDatatypes, "inconsistent datatypes: expected " + expected + " got " + got);
+    throw FrontEndError(InconsistentDatatypes(expected, got));
 }
 
 } // namespace ociemu::sql

@@ -18,6 +18,7 @@ enum FrontEndCode : int {
     kOraMissingEqual = 927,
     kOraGroupFunctionNotAllowed = 934,
     kOraNotSingleGroup = 937,
+    kOraOutOfProcessMemory = 4030,
     kOraNestedGroupFunction = 978,
     kOraNotGroupByExpression = 979,
     kOraOuterJoinTwoTables = 1468,

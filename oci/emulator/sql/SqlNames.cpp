@@ -18,6 +18,18 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+// The text between quotes, each quote inside doubled.
+std::string Quoted(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (char c : text) {
+        if (c == quote)
+            out += quote;
+        out += c;
+    }
+    out += quote;
+    return out;
+}
+
 } // namespace
 
 bool IsReservedObjectName(std::string_view storedName) {
@@ -25,25 +37,11 @@ bool IsReservedObjectName(std::string_view storedName) {
 }
 
 std::string QuoteIdentifier(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
+    return Quoted(name, '"');
 }
 
 std::string QuoteLiteral(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += '\'';
-        out += c;
-    }
-    out += '\'';
-    return out;
+    return Quoted(text, '\'');
 }
 
 std::string SqliteName(std::string_view stored) {

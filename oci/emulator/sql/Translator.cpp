@@ -11,6 +11,7 @@
 #include <sqllexer/Lexer.h>
 
 #include <cctype>
+#include <new>
 
 namespace ociemu::sql {
 namespace {
@@ -61,15 +62,16 @@ bool Translate(std::string_view oracleSql, sqlite3* db, Translation& out, SqlErr
         analysis::SqliteCatalog catalog(db);
         analysis::AnalyzeStatement(statement, catalog);
         emit::EmitStatement(statement, out);
-        out.complete = true;
         return true;
     } catch (const FrontEndError& e) {
         error = e.error();
-        const unsigned short type = out.statementType;
-        out = Translation{};
-        out.statementType = type;
-        return false;
+    } catch (const std::bad_alloc&) {
+        error = OracleError(kOraOutOfProcessMemory, {"0", "sql front end", "translation"});
     }
+    const unsigned short type = out.statementType;
+    out = Translation{};
+    out.statementType = type;
+    return false;
 }
 
 } // namespace ociemu::sql

@@ -59,7 +59,6 @@ struct Translation {
     std::string accountUser, accountPassword; // upper-cased user; password as written
     bool transactionControl = false;          // COMMIT / ROLLBACK sent as SQL: statementType 21 / 17
     std::vector<SelectColumn> selectList;     // queries: one record per visible column
-    bool complete = false;                    // analysed against the dictionary (Translate with a connection)
 };
 
 struct SqlError {
@@ -70,7 +69,7 @@ struct SqlError {
 // Translates one Oracle statement (no trailing ';' needed; one trailing ';' is an error as in Oracle: 911).
 // Without a connection (db null) only parses: the statement type, its placeholders and the syntax
 // errors, as OCI knows them at prepare. With the session's connection it also analyses the
-// statement against the dictionary and writes the SQLite text (`complete`). Returns false with the
+// statement against the dictionary and writes the SQLite text. Returns false with the
 // error Oracle would report AT EXECUTION (the statement type is still set when it can be told).
 bool Translate(std::string_view oracleSql, sqlite3* db, Translation& out, SqlError& error);
 

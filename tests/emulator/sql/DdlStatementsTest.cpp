@@ -550,6 +550,13 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             kIndexesOfT,
             {"T_B|NONUNIQUE|B|1"}},
+        DdlCase{"ORA-02429: cannot drop index used for enforcement of unique/primary key",
+                {"CREATE TABLE T (A NUMBER, B NUMBER, CONSTRAINT T_PK PRIMARY KEY (A), CONSTRAINT T_UB "
+                 "UNIQUE (B))"},
+                "DROP INDEX T_UB",
+                2429,
+                kIndexesOfT,
+                {"T_PK|UNIQUE|A|1", "T_UB|UNIQUE|B|1"}},
         DdlCase{"ORA-01418: specified index does not exist", {}, "DROP INDEX NO_SUCH_INDEX", 1418}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -808,6 +815,21 @@ TEST_F(CharColumns, DescribeAsFixedLengthTextAndFetchBlankPadded) {
     ASSERT_EQ(OCI_SUCCESS, st.Fetch()) << s_->LastError().text;
     EXPECT_STREQ("ab   ", a);
     EXPECT_STREQ("c  ", b);
+}
+
+// ORA-02429 (error page "cannot drop index used for enforcement of unique/primary key"): also for
+// the system-named index of an unnamed key.
+using ConstraintIndexes = EmulatorTest;
+
+TEST_F(ConstraintIndexes, AreNotDroppedByName) {
+    s_->Run("CREATE TABLE T (A NUMBER PRIMARY KEY)");
+    const std::vector<std::string> names =
+        s_->Column("SELECT INDEX_NAME FROM USER_INDEXES WHERE TABLE_NAME = 'T'");
+    ASSERT_EQ(1u, names.size());
+    ASSERT_EQ(0u, names[0].rfind("SYS_C", 0)) << names[0];
+    EXPECT_NE(OCI_SUCCESS, s_->Exec("DROP INDEX " + names[0]));
+    EXPECT_EQ(2429, s_->LastError().code) << s_->LastError().text;
+    EXPECT_EQ(names, s_->Column("SELECT INDEX_NAME FROM USER_INDEXES WHERE TABLE_NAME = 'T'"));
 }
 
 } // namespace

@@ -257,6 +257,13 @@ TEST_F(FrontEnd, StringLiteralsLongerThan4000BytesAreRefused) {
     EXPECT_EQ(outcome.message, "string literal too long");
 }
 
+TEST_F(FrontEnd, DeepNestingIsRefusedBeforeItExhaustsTheStack) {
+    auto nested = [](int depth) { return std::string(depth, '(') + "1" + std::string(depth, ')'); };
+    EXPECT_EQ(session.Query("SELECT " + nested(100) + " FROM DUAL"), MakeRows({{"1"}}));
+    Outcome outcome = session.Run("SELECT " + nested(100000) + " FROM DUAL");
+    EXPECT_EQ(outcome.oraCode, 3001) << outcome.message;
+}
+
 TEST_F(FrontEnd, UnionAllKeepsLobs) {
     EXPECT_EQ(session.Query("SELECT K FROM (SELECT K, C FROM M UNION ALL SELECT K, C FROM M)"),
               MakeRows({{"1"}, {"1"}}));

@@ -709,6 +709,8 @@ private:
         t.table = catalog_.FindTable(name);
         if (t.table == nullptr)
             Raise(kOraTableNotExist);
+        if (catalog_.IsView(*t.table))
+            Raise(kOraUnimplemented); // changes through a view
         Source source;
         source.qualifier = target.alias ? target.alias->stored : name;
         source.sqliteQualifier =

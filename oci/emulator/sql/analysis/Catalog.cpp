@@ -12,6 +12,18 @@ std::string Text(sqlite3_stmt* stmt, int column) {
     return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
+bool IsSqliteView(sqlite3* db, const std::string& sqliteName) {
+    sqlite3_stmt* stmt = nullptr;
+    bool view = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'view' AND name = ?1", -1,
+                           &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, sqliteName.c_str(), -1, SQLITE_TRANSIENT);
+        view = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    return view;
+}
+
 std::optional<CatalogTable> ReadTable(sqlite3* db, const std::string& storedName) {
     if (db == nullptr || IsReservedObjectName(storedName))
         return std::nullopt;
@@ -55,6 +67,10 @@ const CatalogTable* SqliteCatalog::FindTable(const std::string& storedName) {
     if (it == tables_.end())
         it = tables_.emplace(storedName, ReadTable(db_, storedName)).first;
     return it->second ? &*it->second : nullptr;
+}
+
+bool SqliteCatalog::IsView(const CatalogTable& table) {
+    return IsSqliteView(db_, table.sqliteName);
 }
 
 } // namespace ociemu::sql::analysis

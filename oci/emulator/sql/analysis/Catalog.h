@@ -34,12 +34,15 @@ public:
     virtual ~Catalog() = default;
     // The table or view of that stored name; null when there is none.
     virtual const CatalogTable* FindTable(const std::string& storedName) = 0;
+    // Whether the table FindTable found is a view (asked only of what a statement changes).
+    virtual bool IsView(const CatalogTable& table) = 0;
 };
 
 class SqliteCatalog final : public Catalog {
 public:
     explicit SqliteCatalog(sqlite3* db) : db_(db) {}
     const CatalogTable* FindTable(const std::string& storedName) override;
+    bool IsView(const CatalogTable& table) override;
 
 private:
     sqlite3* db_;

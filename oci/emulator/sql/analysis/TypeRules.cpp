@@ -1,6 +1,7 @@
 #include "TypeRules.h"
 
 #include "../FrontEndError.h"
+#include "../functions/FunctionCatalog.h"
 
 #include <algorithm>
 
@@ -63,20 +64,7 @@ ExpressionType Varchar2Type(int bytes) {
 }
 
 std::string TypeNameInError(const ExpressionType& type) {
-    switch (FamilyOf(type)) {
-    case Family::Number:
-        return "NUMBER";
-    case Family::Text:
-        return "CHAR";
-    case Family::Date:
-        return type.is(Kind::Timestamp) ? "TIMESTAMP" : "DATE";
-    case Family::Clob:
-        return "CLOB";
-    case Family::Blob:
-        return "BLOB";
-    default:
-        return "-";
-    }
+    return type.known() ? std::string(functions::TypeNameInMessages(type.value)) : std::string("-");
 }
 
 Conversion ToNumber(const ExpressionType& operand) {

@@ -206,11 +206,13 @@ void EmitDrop(const tree::DropObject& drop, Translation& out) {
     switch (drop.kind) {
     case DdlKind::DropTable:
         // CASCADE CONSTRAINTS would drop the other tables' foreign keys, which SQLite cannot
-        out.sqlite.push_back(RaiseIfReferenced(name, drop.cascadeConstraints ? kOraUnimplemented : kOraReferencedByForeignKeys));
+        out.sqlite.push_back(RaiseIfReferenced(name, drop.cascadeConstraints ? kOraUnimplemented
+                                                                             : kOraReferencedByForeignKeys));
         out.sqlite.push_back("DROP TABLE " + QuoteIdentifier(name));
         out.sqlite.push_back(ForgetTemporaryTable(name));
         break;
     case DdlKind::DropIndex:
+        out.sqlite.push_back(RaiseIfConstraintIndex(name));
         out.sqlite.push_back("DROP INDEX " + QuoteIdentifier(name));
         out.sqlite.push_back(ForgetTemporaryIndex(name));
         break;

@@ -17,6 +17,7 @@ const std::string& Bookkeeping() {
 constexpr int kOraColumnListIndexed = 1408;
 constexpr int kOraDuplicateKeys = 1452;
 constexpr int kOraNoParentKey = 2270;
+constexpr int kOraConstraintIndex = 2429;
 
 // The columns of each index of the table, in order and separated by commas, as a subquery over
 // pragma_index_list AS l.
@@ -88,6 +89,19 @@ std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector
     return RaiseFor(kOraColumnListIndexed, "pragma_index_list(" + QuoteLiteral(table) + ") AS l WHERE " +
                                                kIndexColumns + " = " + QuoteLiteral(CommaList(columns)) +
                                                " COLLATE NOCASE");
+}
+
+std::string RaiseIfConstraintIndex(const std::string& index) {
+    const std::string prefix = ConstraintIndexPrefix(index);
+    const std::string named =
+        RaiseFor(kOraConstraintIndex,
+                 "(SELECT sql FROM main.sqlite_master WHERE type = 'index' UNION ALL SELECT sql FROM "
+                 "temp.sqlite_master WHERE type = 'index') WHERE substr(sql, 1, " +
+                     std::to_string(prefix.size()) + ") = " + QuoteLiteral(prefix));
+    const std::string unnamed = RaiseFor(
+        kOraConstraintIndex, "\"OCIEMU$DICTIONARY_INDEXES\" WHERE INDEX_NAME = " + QuoteLiteral(index) +
+                                 " AND substr(SQLITE_NAME, 1, 17) = 'sqlite_autoindex_'");
+    return named + " UNION ALL " + unnamed;
 }
 
 std::string RaiseIfReferenced(const std::string& table, int code) {

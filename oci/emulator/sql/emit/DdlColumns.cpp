@@ -119,10 +119,13 @@ std::vector<std::string> DropValueTriggers(const std::string& table, const std::
     return statements;
 }
 
+std::string ConstraintIndexPrefix(const std::string& index) {
+    return "CREATE UNIQUE INDEX " + QuoteIdentifier(index) + " /* CONSTRAINT */";
+}
+
 std::string UniqueIndexSql(const std::string& index, const std::string& table,
                            const std::vector<std::string>& columns) {
-    return "CREATE UNIQUE INDEX " + QuoteIdentifier(index) + " ON " + QuoteIdentifier(table) + " (" +
-           QuotedNames(columns) + ")";
+    return ConstraintIndexPrefix(index) + " ON " + QuoteIdentifier(table) + " (" + QuotedNames(columns) + ")";
 }
 
 } // namespace ociemu::sql::emit

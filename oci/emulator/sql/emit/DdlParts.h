@@ -36,9 +36,14 @@ std::string ColumnDefinitionSql(const ColumnSql& column, const std::string& tabl
 std::vector<std::string> ValueTriggers(const ColumnSql& column, const std::string& table);
 std::vector<std::string> DropValueTriggers(const std::string& table, const std::string& column);
 
-// "CREATE UNIQUE INDEX" of a named key.
+// "CREATE UNIQUE INDEX" of a named key, marked as its constraint's index.
 std::string UniqueIndexSql(const std::string& index, const std::string& table,
                            const std::vector<std::string>& columns);
+// How the SQLite definition of a named key's index starts: the comment tells it from an index
+// created by CREATE UNIQUE INDEX.
+std::string ConstraintIndexPrefix(const std::string& index);
+// ORA-02429 when the index enforces a primary or unique key (named or not).
+std::string RaiseIfConstraintIndex(const std::string& index);
 
 // Global temporary tables: their definitions live in the bookkeeping table of the main schema.
 std::string RaiseIfTemporaryName(const std::string& name); // ORA-00955 for a temporary object's name

@@ -381,9 +381,14 @@ public:
 
     std::string CastText(const Cast& c) {
         std::string operand = Expr(*c.operand);
-        if (c.target.kind == OracleColumnType::Kind::Number && c.target.scale)
-            return "OCIEMU$ROUND_TO_SCALE(" + operand + ", " + std::to_string(*c.target.scale) + ")";
-        return operand;
+        const OracleColumnType& t = c.target;
+        if (t.kind != OracleColumnType::Kind::Number || (!t.precision && !t.scale))
+            return operand;
+        // NUMBER(p,s): rounded to the scale, ORA-01438 beyond the precision (as a column's check).
+        const std::string scale = std::to_string(t.scale.value_or(0));
+        const std::string precision = std::to_string(t.precision.value_or(0));
+        return "(CASE WHEN OCIEMU$CHECK_NUMBER(" + operand + ", " + precision + ", " + scale +
+               ", '', '') THEN OCIEMU$ROUND_TO_SCALE(" + operand + ", " + scale + ") END)";
     }
 
     std::string TrimText(const Trim& t) {

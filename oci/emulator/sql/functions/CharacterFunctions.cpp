@@ -319,7 +319,7 @@ void AddCharacterFunctions(Entries& entries) {
                    {
                        {"CONCAT", 2, 2, "CONCAT", ConcatType, {P::Text}},
                        {"LENGTH", 1, 1, "LENGTH", ResultNumber, {P::Text}},
-               {"SUBSTR", 2, 3, "SUBSTR", SubstrType, {P::Text, P::Number}},
+                       {"SUBSTR", 2, 3, "SUBSTR", SubstrType, {P::Text, P::Number}},
                        {"INSTR", 2, 4, "INSTR", ResultNumber, {P::Text, P::Text, P::Number}},
                        {"UPPER", 1, 1, "UPPER", ResultTextOfFirst, {P::Text}},
                        {"LOWER", 1, 1, "LOWER", ResultTextOfFirst, {P::Text}},

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ociemu::sql::functions {
 namespace {
@@ -22,9 +23,10 @@ const DateTime kWidestDate = {2000, 9, 27, 23, 59, 59, 0};
 // '.', 'D', then a trailing S, MI or PR.
 struct NumberPicture {
     enum class Sign { Default, Leading, Trailing, TrailingMinus, Brackets };
-    bool fill = false;      // FM: no blanks around the value
-    bool currency = false;  // $ or L (the currency of AMERICA)
-    bool blankZero = false; // B: blanks for a zero integer part
+    bool fill = false;       // FM: no blanks around the value
+    bool currency = false;   // $ or L (the currency of AMERICA)
+    bool blankZero = false;  // B: blanks for a zero integer part
+    bool scientific = false; // EEEE: one digit, the fraction, then E+nn
     Sign sign = Sign::Default;
     std::string integerPart, fractionPart;
     bool hasPoint = false;
@@ -70,6 +72,7 @@ bool ReadNumberPicture(std::string_view format, NumberPicture& p) {
             break;
         }
     }
+    p.scientific = take("EEEE");
     if (p.sign == NumberPicture::Sign::Default) {
         if (take("S"))
             p.sign = NumberPicture::Sign::Trailing;
@@ -81,11 +84,38 @@ bool ReadNumberPicture(std::string_view format, NumberPicture& p) {
     return i == format.size() && (!p.integerPart.empty() || !p.fractionPart.empty());
 }
 
+// TO_CHAR(number, '9.99EEEE'): the mantissa with the picture's fraction digits, the exponent
+// with its sign and at least two digits, in a field wide enough for a three-digit exponent.
+std::string ScientificText(double value, const NumberPicture& p) {
+    const int fractionDigits = static_cast<int>(p.fractionPart.size());
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*E", fractionDigits, std::fabs(value));
+    std::string text = buffer; // d.dddE+xx
+    const size_t e = text.find('E');
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    char exponentText[16];
+    std::snprintf(exponentText, sizeof exponentText, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    text = text.substr(0, e);
+    if (!p.hasPoint)
+        text = text.substr(0, 1);
+    text = (value < 0 ? "-" : p.fill ? "" : " ") + text + exponentText;
+    const size_t width = 1 + (p.hasPoint ? 2 + p.fractionPart.size() : 1) + 5;
+    if (!p.fill && text.size() < width)
+        text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
 // TO_CHAR(number, format) with the models of ReadNumberPicture.
 bool FormatNumber(double value, std::string_view format, std::string& out) {
     NumberPicture p;
     if (!ReadNumberPicture(format, p))
         return false;
+    if (p.scientific) {
+        if (p.integerPart != "9" || p.currency || p.blankZero || p.sign != NumberPicture::Sign::Default)
+            return false;
+        out = ScientificText(value, p);
+        return true;
+    }
     int integerDigits = 0;
     for (char c : p.integerPart)
         integerDigits += c != ',';

@@ -12,6 +12,7 @@ namespace ociemu::sql::functions {
 using Entries = std::vector<FunctionEntry>;
 
 void AddCharacterFunctions(Entries& entries);
+void AddRegularExpressionFunctions(Entries& entries);
 void AddNumericFunctions(Entries& entries);
 void AddDatetimeFunctions(Entries& entries);
 void AddConversionFunctions(Entries& entries);
@@ -19,6 +20,7 @@ void AddLobFunctions(Entries& entries);
 void AddGeneralFunctions(Entries& entries);
 
 void RegisterCharacterFunctions(Registrar& registrar);
+void RegisterRegularExpressionFunctions(Registrar& registrar);
 void RegisterNumericFunctions(Registrar& registrar);
 void RegisterDatetimeFunctions(Registrar& registrar);
 void RegisterConversionFunctions(Registrar& registrar);

@@ -24,6 +24,7 @@ public:
 private:
     Catalog() {
         AddCharacterFunctions(entries_);
+        AddRegularExpressionFunctions(entries_);
         AddNumericFunctions(entries_);
         AddDatetimeFunctions(entries_);
         AddConversionFunctions(entries_);
@@ -142,6 +143,7 @@ void RegisterCatalogFunctions(sqlite3* db, const std::string& schema) {
     session->schema = schema;
     Registrar registrar(db, session);
     RegisterCharacterFunctions(registrar);
+    RegisterRegularExpressionFunctions(registrar);
     RegisterNumericFunctions(registrar);
     RegisterDatetimeFunctions(registrar);
     RegisterConversionFunctions(registrar);

@@ -157,6 +157,13 @@ void Cursor::Fail(int code) const {
     Raise(code);
 }
 
+Cursor::Nesting::Nesting(Cursor& cursor) : cursor_(cursor) {
+    if (++cursor_.depth_ > kMaxNesting) {
+        --cursor_.depth_;
+        Raise(kOraUnimplemented);
+    }
+}
+
 void Cursor::ExpectEnd(int code) {
     if (!AtEnd())
         Fail(code);

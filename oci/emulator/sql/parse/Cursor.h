@@ -57,6 +57,20 @@ public:
     // The statement must end here: ORA-00911 for a ';', `code` (usually 933) for anything else.
     void ExpectEnd(int code);
 
+    // Held while a nested expression or query is read: nesting deeper than the emulator reads
+    // (kMaxNesting) is refused with ORA-03001 before it could exhaust the stack.
+    class Nesting {
+    public:
+        explicit Nesting(Cursor& cursor);
+        ~Nesting() { --cursor_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Cursor& cursor_;
+    };
+    static constexpr int kMaxNesting = 200;
+
 private:
     [[noreturn]] void FailLexical(const sqllexer::Token& t) const;
 
@@ -64,6 +78,7 @@ private:
     std::vector<sqllexer::Token> tokens_;
     std::size_t pos_ = 0;
     std::map<std::string, int> placeholders_;
+    int depth_ = 0;
     std::vector<std::string> parameters_;
 };
 

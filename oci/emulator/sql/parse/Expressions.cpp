@@ -46,6 +46,7 @@ public:
     explicit ExpressionParser(Cursor& c) : c_(c) {}
 
     ExpressionPtr Level(int minPrecedence) {
+        Cursor::Nesting nesting(c_);
         ExpressionPtr left = Prefix(minPrecedence);
         for (;;) {
             if (minPrecedence <= kPrecedenceComparison && PostfixPredicateAt(c_)) {

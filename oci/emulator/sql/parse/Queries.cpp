@@ -57,6 +57,7 @@ public:
     explicit QueryParser(Cursor& c) : c_(c) {}
 
     std::unique_ptr<Query> Parse(bool allowForUpdate) {
+        Cursor::Nesting nesting(c_);
         auto query = std::make_unique<Query>();
         query->offset = c_.Offset();
         if (c_.AcceptWord("WITH"))
@@ -275,6 +276,7 @@ private:
     }
 
     FromItemPtr TableReference() {
+        Cursor::Nesting nesting(c_);
         auto item = std::make_unique<FromItem>();
         item->offset = c_.Offset();
         if (c_.IsOperator("(")) {
