@@ -33,6 +33,8 @@ enum FrontEndCode : int {
     kOraUsingQualifier = 25154,
     kOraOuterJoinWithAnsi = 25156,
     kOraWithColumnCount = 32038,
+    kOraMissingKeywordNamed = 2000,
+    kOraConcatenationTooLong = 1489,
     kOraWindowFunctionNotAllowed = 30483,
     kOraMissingWindow = 30484,
     kOraMissingWindowOrder = 30485,

@@ -1,4 +1,5 @@
 #include "Analyzer.h"
+#include "Listagg.h"
 #include "Merge.h"
 #include "Window.h"
 
@@ -1289,6 +1290,8 @@ private:
             Arguments(call, scope);
             return TypeAnalyticCall(call);
         }
+        if (call.withinGroup || (!call.name.quoted && name == "LISTAGG"))
+            return OrderedAggregate(call, scope);
         if (!call.name.quoted && SpecialForm(call, name, scope))
             return;
         if (const functions::FunctionEntry* entry = functions::FindFunction(name))
@@ -1308,6 +1311,10 @@ private:
         call.sqliteName = std::string(entry->sqliteName);
         call.aggregate = entry->aggregate;
         call.withoutParentheses = entry->withoutParentheses;
+        CountAggregate(call, scope);
+    }
+
+    void CountAggregate(const Call& call, Scope& scope) {
         if (call.aggregate && !call.over) {
             if (scope.insideAggregate)
                 Raise(scope.hasGroupBy ? static_cast<int>(kOraUnimplemented)
@@ -1316,6 +1323,23 @@ private:
                 Raise(kOraGroupFunctionNotAllowed);
             scope.sawAggregate = true;
         }
+    }
+
+    // LISTAGG .. WITHIN GROUP (ORDER BY ..): an aggregate whose order keys are values of the rows.
+    void OrderedAggregate(Call& call, Scope& scope) {
+        call.aggregate = true;
+        Arguments(call, scope);
+        if (call.withinGroup) {
+            const bool inside = scope.insideAggregate;
+            scope.insideAggregate = true;
+            for (OrderItem& item : call.withinGroup->orderBy) {
+                Value(item.expression, scope);
+                RefuseLob(item.expression->type);
+            }
+            scope.insideAggregate = inside;
+        }
+        TypeListagg(call);
+        CountAggregate(call, scope);
     }
 
     // The type the catalogue gives a call, or its error.

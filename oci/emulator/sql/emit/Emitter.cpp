@@ -1,6 +1,7 @@
 #include "Emitter.h"
 
 #include "Ddl.h"
+#include "Listagg.h"
 #include "Merge.h"
 #include "Window.h"
 
@@ -314,6 +315,8 @@ public:
     std::string CallText(const tree::Call& call) {
         const std::string& name = call.name.stored;
         const ExpressionList& args = call.arguments;
+        if (call.withinGroup)
+            return ListaggText(call);
         if (call.sqliteName.empty()) {
             if (name == "DECODE")
                 return DecodeText(call);

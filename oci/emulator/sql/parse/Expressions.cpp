@@ -406,13 +406,15 @@ private:
             else
                 c_.AcceptWord("ALL");
             node->arguments = ParseExpressionList(c_);
-            if (c_.IsOperator("=>"))
+            if (c_.IsOperator("=>") || (c_.IsWord("ON") && c_.IsWord("OVERFLOW", 1)))
                 Raise(kOraUnimplemented);
         }
         c_.ExpectOperator(")", kOraMissingRightParen);
+        if (c_.IsWord("WITHIN") && c_.IsWord("GROUP", 1))
+            node->withinGroup = ParseWithinGroup(c_);
         if (c_.IsWord("OVER"))
             node->over = WindowClause();
-        if ((c_.IsWord("WITHIN") && c_.IsWord("GROUP", 1)) || (c_.IsWord("KEEP") && c_.IsOperator("(", 1)))
+        if (c_.IsWord("KEEP") && c_.IsOperator("(", 1))
             Raise(kOraUnimplemented);
         return Finish(std::move(node), c_);
     }

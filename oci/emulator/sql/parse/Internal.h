@@ -19,6 +19,8 @@ std::unique_ptr<tree::Query> ParseBracketedQuery(Cursor& cursor);
 std::unique_ptr<tree::Query> ParseTopQuery(Cursor& cursor);
 // [schema.]name of a table, view or other object: ORA-00903 when it is no name.
 tree::ObjectName ParseObjectName(Cursor& cursor, int code);
+// WITHIN GROUP (ORDER BY ..), at WITHIN: the order in the window's orderBy.
+std::unique_ptr<tree::Window> ParseWithinGroup(Cursor& cursor);
 // ROWS | RANGE with its bounds, at ROWS or RANGE.
 std::unique_ptr<tree::WindowFrame> ParseWindowFrame(Cursor& cursor);
 // An alias: an identifier that is not a reserved word (none when the next word is one).
