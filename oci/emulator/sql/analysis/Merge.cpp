@@ -10,6 +10,7 @@
 #include "TypeRules.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ociemu::sql::analysis {
 namespace {
@@ -22,8 +23,7 @@ struct Slot {
     bool condition;
 };
 
-ExpressionPtr Lend(Slot slot, std::size_t index) {
-    (void)index;
+ExpressionPtr Lend(Slot slot) {
     if (!slot.condition)
         return std::move(*slot.node);
     auto wrapper = std::make_unique<Case>();
@@ -47,62 +47,78 @@ std::unique_ptr<Query> BlockQuery(std::unique_ptr<QueryBlock> block) {
     return query;
 }
 
-// The column references of an expression that name the target (its own block, not a subquery's).
-void TargetColumns(const Expression& e, const std::string& qualifier, std::vector<const ColumnRef*>& out) {
-    auto visit = [&](const ExpressionPtr& child) {
+// Calls `visit` for the expression and every expression inside it, subqueries left out.
+void EachNode(const Expression& e, const std::function<void(const Expression&)>& visit) {
+    visit(e);
+    auto each = [&](const ExpressionPtr& child) {
         if (child)
-            TargetColumns(*child, qualifier, out);
+            EachNode(*child, visit);
     };
     switch (e.kind) {
-    case ExpressionKind::ColumnRef:
-        if (As<ColumnRef>(e).depth == 0 && As<ColumnRef>(e).sqliteQualifier == qualifier)
-            out.push_back(&As<ColumnRef>(e));
-        return;
     case ExpressionKind::Unary:
-        return visit(As<Unary>(e).operand);
+        return each(As<Unary>(e).operand);
     case ExpressionKind::Binary:
-        visit(As<Binary>(e).left);
-        return visit(As<Binary>(e).right);
+        each(As<Binary>(e).left);
+        return each(As<Binary>(e).right);
     case ExpressionKind::Call:
         for (const ExpressionPtr& a : As<Call>(e).arguments)
-            visit(a);
+            each(a);
         return;
     case ExpressionKind::Case:
-        visit(As<Case>(e).operand);
+        each(As<Case>(e).operand);
         for (const Case::When& w : As<Case>(e).whens) {
-            visit(w.condition);
-            visit(w.result);
+            each(w.condition);
+            each(w.result);
         }
-        return visit(As<Case>(e).otherwise);
+        return each(As<Case>(e).otherwise);
     case ExpressionKind::Cast:
-        return visit(As<Cast>(e).operand);
+        return each(As<Cast>(e).operand);
     case ExpressionKind::Extract:
-        return visit(As<Extract>(e).operand);
+        return each(As<Extract>(e).operand);
     case ExpressionKind::Trim:
-        visit(As<Trim>(e).characters);
-        return visit(As<Trim>(e).operand);
+        each(As<Trim>(e).characters);
+        return each(As<Trim>(e).operand);
     case ExpressionKind::In:
-        visit(As<In>(e).operand);
+        each(As<In>(e).operand);
         for (const ExpressionPtr& v : As<In>(e).values)
-            visit(v);
+            each(v);
         return;
     case ExpressionKind::Between:
-        visit(As<Between>(e).operand);
-        visit(As<Between>(e).low);
-        return visit(As<Between>(e).high);
+        each(As<Between>(e).operand);
+        each(As<Between>(e).low);
+        return each(As<Between>(e).high);
     case ExpressionKind::Like:
-        visit(As<Like>(e).operand);
-        visit(As<Like>(e).pattern);
-        return visit(As<Like>(e).escape);
+        each(As<Like>(e).operand);
+        each(As<Like>(e).pattern);
+        return each(As<Like>(e).escape);
     case ExpressionKind::IsNull:
-        return visit(As<IsNull>(e).operand);
+        return each(As<IsNull>(e).operand);
     case ExpressionKind::List:
         for (const ExpressionPtr& item : As<List>(e).items)
-            visit(item);
+            each(item);
         return;
     default:
         return;
     }
+}
+
+// The column references of an expression that name the target (its own block, not a subquery's).
+std::vector<const ColumnRef*> TargetColumns(const Expression& e, const std::string& qualifier) {
+    std::vector<const ColumnRef*> found;
+    EachNode(e, [&](const Expression& node) {
+        if (node.kind == ExpressionKind::ColumnRef && As<ColumnRef>(node).depth == 0 &&
+            As<ColumnRef>(node).sqliteQualifier == qualifier)
+            found.push_back(&As<ColumnRef>(node));
+    });
+    return found;
+}
+
+// Analytic functions stand in a query's select list and ORDER BY only (ORA-30483).
+void RefuseAnalytic(const Expression& e) {
+    EachNode(e, [](const Expression& node) {
+        if (node.kind == ExpressionKind::Call && As<Call>(node).over)
+            Raise(kOraWindowFunctionNotAllowed);
+    });
 }
 
 class MergeAnalysis {
@@ -123,7 +139,7 @@ public:
         block->where = std::move(merge_.on);
         for (std::size_t i = 0; i < slots.size(); ++i) {
             SelectItem item;
-            item.expression = Lend(slots[i], i);
+            item.expression = Lend(slots[i]);
             item.text = "C" + std::to_string(i + 1);
             block->items.push_back(std::move(item));
         }
@@ -139,8 +155,10 @@ public:
         QueryBlock& analysed = *query->body->block;
         if (analysed.grouped)
             Raise(kOraGroupFunctionNotAllowed);
-        for (std::size_t i = 0; i < slots.size(); ++i)
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            RefuseAnalytic(*analysed.items[i].expression);
             GiveBack(slots[i], std::move(analysed.items[i].expression));
+        }
         merge_.on = std::move(analysed.where);
         merge_.source = std::move(analysed.from[1]);
         merge_.sqliteTable = analysed.from[0]->sqliteTable;
@@ -180,8 +198,7 @@ private:
     }
 
     void UpdateColumns(MergeUpdate& update) {
-        std::vector<const ColumnRef*> onColumns;
-        TargetColumns(*merge_.on, merge_.sqliteQualifier, onColumns);
+        const std::vector<const ColumnRef*> onColumns = TargetColumns(*merge_.on, merge_.sqliteQualifier);
         std::vector<const CatalogColumn*> assigned;
         for (Assignment& a : update.assignments) {
             const CatalogColumn& column = Column(a.columns.front());
@@ -207,9 +224,9 @@ private:
 
     // The inserted values see the source only: a column of the target there is no name Oracle knows.
     void RefuseTargetColumns(const ExpressionPtr& e) {
-        std::vector<const ColumnRef*> refs;
-        if (e)
-            TargetColumns(*e, merge_.sqliteQualifier, refs);
+        if (!e)
+            return;
+        const std::vector<const ColumnRef*> refs = TargetColumns(*e, merge_.sqliteQualifier);
         if (!refs.empty())
             RaiseInvalidIdentifier(ShownName(refs.front()->column().stored));
     }

@@ -112,6 +112,20 @@ TEST(OracleCases, Merge) {
              "WHEN NOT MATCHED THEN INSERT (EMPLOYEE_ID) VALUES (S.EMPLOYEE_ID + 1000)",
              Fails(1400, "cannot insert NULL"),
              {"INSERT INTO EMPLOYEES VALUES (1104, NULL, 'X', SYSDATE, 'IT', 5, NULL, NULL, NULL)"}},
+            {"errmg ORA-30483",
+             "MERGE INTO BONUSES D USING EMPLOYEES S ON (D.EMPLOYEE_ID = S.EMPLOYEE_ID) "
+             "WHEN MATCHED THEN UPDATE SET BONUS = ROW_NUMBER() OVER (ORDER BY S.SALARY)",
+             Fails(30483)},
+            {kMerge,
+             "MERGE INTO BONUSES D USING EMPLOYEES S ON (D.EMPLOYEE_ID = S.EMPLOYEE_ID) "
+             "WHEN MATCHED THEN UPDATE SET BONUS = SUM(S.SALARY)",
+             Fails(934)},
+            // A correlated subquery in SET sees the source row.
+            {kMerge,
+             "MERGE INTO BONUSES D USING EMPLOYEES S ON (D.EMPLOYEE_ID = S.EMPLOYEE_ID) "
+             "WHEN MATCHED THEN UPDATE SET BONUS = (SELECT COUNT(*) FROM EMPLOYEES E WHERE E.MANAGER_ID = "
+             "S.MANAGER_ID)",
+             Changes(2, bonuses, {{"104", "1"}, {"145", "4"}})},
             // Names and syntax.
             {kMerge, "MERGE INTO NO_SUCH D USING EMPLOYEES S ON (1 = 1) WHEN MATCHED THEN UPDATE SET X = 1",
              Fails(942)},
