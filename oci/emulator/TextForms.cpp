@@ -111,6 +111,11 @@ int CheckDate(const DateFields& d) {
 }
 
 bool ParseStoredDate(std::string_view text, DateFields& out) {
+    sql::DateTime d;
+    if (sql::ParseStoredDate(text, d)) { // the form the emulator writes: no copy on a fetch
+        out = ToFields(d);
+        return true;
+    }
     // SQLite may also hold a date without its time, with a 'T', or a timestamp's fraction of a
     // second, which a DATE drops.
     std::string canonical(text.substr(0, text.find('.')));
@@ -121,7 +126,6 @@ bool ParseStoredDate(std::string_view text, DateFields& out) {
         canonical[dateLength] = ' ';
     if (text.find('.') != std::string_view::npos && canonical.size() != dateLength + 9)
         return false;
-    sql::DateTime d;
     if (!sql::ParseStoredDate(canonical, d))
         return false;
     out = ToFields(d);

@@ -132,6 +132,11 @@ TEST_F(DescribeTest, ExpressionsAreTypedWithoutTheirValues) {
         {"TRUNC(D)", SQLT_DAT},
         {"MAX(D)", SQLT_DAT},
         {"MAX(V)", SQLT_CHR},
+        // Date arithmetic and the default date text.
+        {"D + 1", SQLT_DAT},
+        {"D - 0.5", SQLT_DAT},
+        {"D - D", SQLT_NUM},
+        {"TO_CHAR(D)", SQLT_CHR},
     };
     for (const auto& c : cases) {
         Stmt st(*s_);

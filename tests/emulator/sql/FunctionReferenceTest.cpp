@@ -86,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"REGEXP_REPLACE", "REGEXP_REPLACE('aaa', 'a', 'b', 1, 2)", "aba"},
         ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('123123123123123', '(12)3', 1, 'i')", "5"},
         ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('ABCabcABC', 'a', 1, 'i')", "3"},
-        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('ABCabcABC', 'a', 1, 'c')", "1"}),
+        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('ABCabcABC', 'a', 1, 'c')", "1"},
+        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('a' || CHR(10) || 'b', 'a.b')", "0"},
+        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('a' || CHR(10) || 'b', 'a.b', 1, 'n')", "1"},
+        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('a' || CHR(10) || 'b', '^b')", "0"},
+        ReferenceCase{"REGEXP_COUNT", "REGEXP_COUNT('a' || CHR(10) || 'b', '^b', 1, 'm')", "1"}),
     ociemu::test::NameBy<&ReferenceCase::expression>());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,6 +130,29 @@ INSTANTIATE_TEST_SUITE_P(
                       "01-JAN-01"},
         ReferenceCase{"TRUNC (date)", "TO_CHAR(TRUNC(TO_DATE('27-OCT-92','DD-MON-YY'), 'YEAR'), 'DD-MON-YY')",
                       "01-JAN-92"},
+        // "ROUND and TRUNC Date Functions": the format models of the units.
+        ReferenceCase{"ROUND and TRUNC Date Functions", "TRUNC(DATE '2001-03-04', 'Q')",
+                      "2001-01-01 00:00:00"},
+        ReferenceCase{"ROUND and TRUNC Date Functions", "ROUND(DATE '2001-02-16', 'Q')",
+                      "2001-04-01 00:00:00"},
+        ReferenceCase{"ROUND and TRUNC Date Functions", "ROUND(DATE '2001-02-15', 'Q')",
+                      "2001-01-01 00:00:00"},
+        ReferenceCase{"ROUND and TRUNC Date Functions", "TRUNC(DATE '2000-06-01', 'CC')",
+                      "1901-01-01 00:00:00"},
+        ReferenceCase{"ROUND and TRUNC Date Functions", "ROUND(DATE '2051-01-01', 'CC')",
+                      "2101-01-01 00:00:00"},
+        ReferenceCase{"ROUND and TRUNC Date Functions", "TRUNC(DATE '2001-03-07', 'DAY')",
+                      "2001-03-04 00:00:00"},
+        ReferenceCase{"ROUND and TRUNC Date Functions", "TRUNC(DATE '2001-03-07', 'IW')",
+                      "2001-03-05 00:00:00"},
+        ReferenceCase{"ROUND and TRUNC Date Functions", "TRUNC(DATE '2001-03-07', 'WW')",
+                      "2001-03-05 00:00:00"},
+        ReferenceCase{"ROUND and TRUNC Date Functions", "TRUNC(DATE '2001-03-07', 'W')",
+                      "2001-03-01 00:00:00"},
+        ReferenceCase{"ROUND and TRUNC Date Functions", "ROUND(DATE '2001-03-08', 'DAY')",
+                      "2001-03-11 00:00:00"},
+        ReferenceCase{"ROUND and TRUNC Date Functions", "ROUND(DATE '2001-03-16', 'MONTH')",
+                      "2001-04-01 00:00:00"},
         ReferenceCase{"EXTRACT (datetime)", "EXTRACT(YEAR FROM DATE '1998-03-07')", "1998"},
         ReferenceCase{"EXTRACT (datetime)", "EXTRACT(MONTH FROM DATE '1998-03-07')", "3"},
         // "Datetime Data Types": the Julian calendar before 1582-10-15, the Gregorian after it.
@@ -340,6 +367,27 @@ TEST(ConversionHelpers, RefuseWhatOracleRefuses) {
         ASSERT_TRUE(functions::TakeRaisedError(session.db(), raised)) << c.sqlite;
         EXPECT_EQ(raised.oraCode, c.oraCode) << c.sqlite << ": " << raised.message;
     }
+}
+
+// An error raised inside a function stays with its connection and its statement: another
+// connection's failure and the next statement's are their own.
+TEST(RaisedErrors, BelongToTheirConnectionAndStatement) {
+    SqlTestSession first, second;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(first.db(), "SELECT OCIEMU$DIVIDE(1, 0)", -1, &stmt, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_ERROR);
+    sqlite3_finalize(stmt);
+    SqlError raised;
+    EXPECT_FALSE(functions::TakeRaisedError(second.db(), raised));
+    ASSERT_TRUE(functions::TakeRaisedError(first.db(), raised));
+    EXPECT_EQ(raised.oraCode, 1476);
+    EXPECT_EQ(raised.message, "divisor is equal to zero");
+    EXPECT_FALSE(functions::TakeRaisedError(first.db(), raised)) << "taken once";
+
+    const Outcome failed = first.Run("SELECT TO_NUMBER('x') FROM DUAL");
+    EXPECT_EQ(failed.oraCode, 1722);
+    const Outcome next = first.Run("SELECT 1 FROM DUAL");
+    EXPECT_TRUE(next.ok) << next.message;
 }
 
 } // namespace

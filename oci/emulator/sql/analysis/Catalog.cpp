@@ -12,16 +12,11 @@ std::string Text(sqlite3_stmt* stmt, int column) {
     return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
+// A view has no rowid; every table the emulator makes has one. SQLite answers from the schema it
+// has already read, without a statement.
 bool IsSqliteView(sqlite3* db, const std::string& sqliteName) {
-    sqlite3_stmt* stmt = nullptr;
-    bool view = false;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'view' AND name = ?1", -1,
-                           &stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, sqliteName.c_str(), -1, SQLITE_TRANSIENT);
-        view = sqlite3_step(stmt) == SQLITE_ROW;
-    }
-    sqlite3_finalize(stmt);
-    return view;
+    return sqlite3_table_column_metadata(db, nullptr, sqliteName.c_str(), "rowid", nullptr, nullptr, nullptr,
+                                         nullptr, nullptr) != SQLITE_OK;
 }
 
 std::optional<CatalogTable> ReadTable(sqlite3* db, const std::string& storedName) {

@@ -13,6 +13,7 @@ namespace {
 using Kind = OracleColumnType::Kind;
 
 constexpr int kOraReferencingColumnCount = 2256;
+constexpr int kOraLobKey = 2329;
 constexpr int kOraNoParentKey = 2270;
 constexpr int kOraForeignKeyOnTemporary = 14455;
 
@@ -22,6 +23,10 @@ bool IsLob(const OracleColumnType& type) {
 
 [[noreturn]] void RaiseLobIndex() {
     Raise(2327, "cannot create index on expression with datatype LOB");
+}
+
+[[noreturn]] void RaiseLobKey() {
+    Raise(kOraLobKey, "column of datatype LOB cannot be unique or a primary key");
 }
 
 tree::ColumnDefinition* FindColumn(tree::TableElements& elements, const tree::Name& name) {
@@ -60,16 +65,22 @@ void CheckOnePrimaryKey(const tree::TableElements& elements) {
         Raise(kOraOnePrimaryKey);
 }
 
-// A table key names columns of the table; the columns of a primary key never hold NULL.
+// A table key names columns of the table; the columns of a primary key never hold NULL. No key
+// takes a LOB column.
 void ResolveTableKeys(tree::TableElements& elements) {
     for (const tree::KeyConstraint& key : elements.keys) {
         for (const tree::Name& name : key.columns) {
             tree::ColumnDefinition* column = FindColumn(elements, name);
             if (!column)
                 RaiseInvalidIdentifier(name.stored);
+            if (IsLob(column->type))
+                RaiseLobKey();
             column->notNull = column->notNull || key.primary;
         }
     }
+    for (const tree::ColumnDefinition& column : elements.columns)
+        if (!column.keys.empty() && IsLob(column.type))
+            RaiseLobKey();
 }
 
 bool NamesColumnOf(tree::ExpressionPtr& value, const CatalogTable& table, Catalog& catalog) {
@@ -276,10 +287,19 @@ void AnalyzeAlterTableAdd(tree::AlterTableAdd& add, Catalog& catalog) {
     for (const tree::ColumnDefinition& column : add.elements.columns)
         if (table.Find(column.name.stored))
             Raise(1430, "column being added already exists in table");
-    for (const tree::KeyConstraint& key : add.elements.keys)
-        for (const tree::Name& name : key.columns)
-            if (!table.Find(name.stored) && !FindColumn(add.elements, name))
+    for (const tree::KeyConstraint& key : add.elements.keys) {
+        for (const tree::Name& name : key.columns) {
+            const CatalogColumn* existing = table.Find(name.stored);
+            const tree::ColumnDefinition* added = FindColumn(add.elements, name);
+            if (!existing && !added)
                 RaiseInvalidIdentifier(name.stored);
+            if ((existing && existing->type.IsLob()) || (added && IsLob(added->type)))
+                RaiseLobKey();
+        }
+    }
+    for (const tree::ColumnDefinition& column : add.elements.columns)
+        if (!column.keys.empty() && IsLob(column.type))
+            RaiseLobKey();
     CatalogTable altered = table;
     AddColumns(altered, add.elements);
     AnalyzeDefaults(add.elements, altered, catalog);
@@ -295,6 +315,10 @@ void AnalyzeAlterTableDrop(const tree::AlterTableDrop& drop, Catalog& catalog) {
 
 void AnalyzeCreateIndex(tree::CreateIndex& create, Catalog& catalog) {
     const CatalogTable& table = ExistingTable(catalog, create.table);
+    for (auto item = create.items.begin(); item != create.items.end(); ++item)
+        for (auto earlier = create.items.begin(); earlier != item; ++earlier)
+            if (!item->column.empty() && earlier->column == item->column)
+                Raise(kOraDuplicateColumn);
     for (tree::IndexItem& item : create.items) {
         if (item.expression) {
             AnalyzeTableExpression(item.expression, table, catalog, false);

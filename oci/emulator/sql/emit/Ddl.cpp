@@ -16,7 +16,9 @@ namespace {
 
 using tree::DdlKind;
 
+constexpr int kOraDuplicateKeys = 1452;
 constexpr int kOraTruncateReferenced = 2266;
+constexpr int kOraUniqueKeyViolated = 2299;
 constexpr int kOraReferencedByForeignKeys = 2449;
 
 std::vector<std::string> SqliteNames(const std::vector<tree::Name>& names) {
@@ -69,7 +71,8 @@ ColumnSql ColumnOf(const tree::ColumnDefinition& column, std::vector<const tree:
 void EmitNamedKeys(const std::vector<const tree::KeyConstraint*>& keys, const std::string& table,
                    Translation& out) {
     for (const tree::KeyConstraint* key : keys)
-        out.sqlite.push_back(UniqueIndexSql(SqliteNameOf(key->name), table, SqliteNames(key->columns)));
+        out.sqlite.push_back(
+            UniqueIndexSql(SqliteNameOf(key->name), table, SqliteNames(key->columns), key->primary));
 }
 
 void EmitCreateTable(const tree::CreateTable& create, Translation& out) {
@@ -150,7 +153,7 @@ void EmitCreateIndex(const tree::CreateIndex& create, Translation& out) {
     }
     out.sqlite.push_back(RaiseIfTemporaryName(index));
     if (create.unique)
-        out.sqlite.push_back(RaiseIfDuplicateKeys(table, keys));
+        out.sqlite.push_back(RaiseIfDuplicateKeys(table, keys, kOraDuplicateKeys, std::string()));
     if (allPlain)
         out.sqlite.push_back(RaiseIfColumnListIndexed(table, columns));
     out.sqlite.push_back(std::string(create.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
@@ -185,8 +188,18 @@ void EmitAlterTableAdd(const tree::AlterTableAdd& add, Translation& out) {
     }
     for (const tree::KeyConstraint& key : add.elements.keys) {
         const std::string index = SqliteNameOf(key.name);
+        const std::vector<std::string> columns = SqliteNames(key.columns);
         out.sqlite.push_back(RaiseIfTemporaryName(index));
-        out.sqlite.push_back(UniqueIndexSql(index, table, SqliteNames(key.columns)));
+        if (key.primary) {
+            for (std::string& check : RaiseIfPrimaryKeyInvalid(table, columns, index))
+                out.sqlite.push_back(std::move(check));
+        } else {
+            std::vector<std::string> keys;
+            for (const std::string& column : columns)
+                keys.push_back(QuoteIdentifier(column));
+            out.sqlite.push_back(RaiseIfDuplicateKeys(table, keys, kOraUniqueKeyViolated, index));
+        }
+        out.sqlite.push_back(UniqueIndexSql(index, table, columns, key.primary));
     }
 }
 

@@ -15,7 +15,6 @@ const std::string& Bookkeeping() {
 }
 
 constexpr int kOraColumnListIndexed = 1408;
-constexpr int kOraDuplicateKeys = 1452;
 constexpr int kOraNoParentKey = 2270;
 constexpr int kOraConstraintIndex = 2429;
 
@@ -33,9 +32,13 @@ std::string CommaList(const std::vector<std::string>& names) {
 
 // SELECT that raises Oracle's error `code` for the first row of `from` (a FROM clause with its
 // WHERE).
-std::string RaiseFor(int code, const std::string& from) {
-    return "SELECT OCIEMU$RAISE(" + std::to_string(code) + ") FROM " + from;
+std::string RaiseFor(int code, const std::string& from, const std::string& constraint = std::string()) {
+    return "SELECT OCIEMU$RAISE(" + std::to_string(code) +
+           (constraint.empty() ? std::string() : ", " + QuoteLiteral(constraint)) + ") FROM " + from;
 }
+
+constexpr int kOraOnePrimaryKeyCode = 2260;
+constexpr int kOraPrimaryKeyViolated = 2437;
 
 } // namespace
 
@@ -75,14 +78,17 @@ std::string ForgetTemporaryIndex(const std::string& index) {
            " AND \"NAME\" <> \"TABLE_NAME\"";
 }
 
-std::string RaiseIfDuplicateKeys(const std::string& table, const std::vector<std::string>& keys) {
+std::string RaiseIfDuplicateKeys(const std::string& table, const std::vector<std::string>& keys, int code,
+                                 const std::string& constraint) {
     std::string list, allNull;
     for (const std::string& key : keys) {
         list += (list.empty() ? "" : ", ") + key;
         allNull += (allNull.empty() ? "" : " AND ") + key + " IS NULL";
     }
-    return RaiseFor(kOraDuplicateKeys, "(SELECT 1 FROM " + QuoteIdentifier(table) + " WHERE NOT (" + allNull +
-                                           ") GROUP BY " + list + " HAVING COUNT(*) > 1 LIMIT 1)");
+    return RaiseFor(code,
+                    "(SELECT 1 FROM " + QuoteIdentifier(table) + " WHERE NOT (" + allNull + ") GROUP BY " +
+                        list + " HAVING COUNT(*) > 1 LIMIT 1)",
+                    constraint);
 }
 
 std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector<std::string>& columns) {
@@ -92,7 +98,7 @@ std::string RaiseIfColumnListIndexed(const std::string& table, const std::vector
 }
 
 std::string RaiseIfConstraintIndex(const std::string& index) {
-    const std::string prefix = ConstraintIndexPrefix(index);
+    const std::string prefix = ConstraintIndexStart(index);
     const std::string named =
         RaiseFor(kOraConstraintIndex,
                  "(SELECT sql FROM main.sqlite_master WHERE type = 'index' UNION ALL SELECT sql FROM "
@@ -102,6 +108,27 @@ std::string RaiseIfConstraintIndex(const std::string& index) {
         kOraConstraintIndex, "\"OCIEMU$DICTIONARY_INDEXES\" WHERE INDEX_NAME = " + QuoteLiteral(index) +
                                  " AND substr(SQLITE_NAME, 1, 17) = 'sqlite_autoindex_'");
     return named + " UNION ALL " + unnamed;
+}
+
+std::vector<std::string> RaiseIfPrimaryKeyInvalid(const std::string& table,
+                                                  const std::vector<std::string>& columns,
+                                                  const std::string& constraint) {
+    std::string anyNull;
+    std::vector<std::string> keys;
+    for (const std::string& column : columns) {
+        keys.push_back(QuoteIdentifier(column));
+        anyNull += (anyNull.empty() ? "" : " OR ") + keys.back() + " IS NULL";
+    }
+    return {
+        RaiseFor(
+            kOraOnePrimaryKeyCode,
+            "pragma_index_list(" + QuoteLiteral(table) +
+                ") AS l WHERE l.origin = 'pk' OR EXISTS (SELECT 1 FROM (SELECT name, sql FROM "
+                "main.sqlite_master UNION ALL SELECT name, sql FROM temp.sqlite_master) AS m WHERE m.name = "
+                "l.name AND instr(m.sql, '/* CONSTRAINT PRIMARY KEY */') > 0) LIMIT 1"),
+        RaiseFor(kOraPrimaryKeyViolated,
+                 "(SELECT 1 FROM " + QuoteIdentifier(table) + " WHERE " + anyNull + " LIMIT 1)", constraint),
+        RaiseIfDuplicateKeys(table, keys, kOraPrimaryKeyViolated, constraint)};
 }
 
 std::string RaiseIfReferenced(const std::string& table, int code) {

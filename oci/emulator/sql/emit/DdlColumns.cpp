@@ -119,13 +119,18 @@ std::vector<std::string> DropValueTriggers(const std::string& table, const std::
     return statements;
 }
 
-std::string ConstraintIndexPrefix(const std::string& index) {
-    return "CREATE UNIQUE INDEX " + QuoteIdentifier(index) + " /* CONSTRAINT */";
+std::string ConstraintIndexStart(const std::string& index) {
+    return "CREATE UNIQUE INDEX " + QuoteIdentifier(index) + " /* CONSTRAINT ";
+}
+
+std::string ConstraintIndexPrefix(const std::string& index, bool primary) {
+    return ConstraintIndexStart(index) + (primary ? "PRIMARY KEY */" : "UNIQUE */");
 }
 
 std::string UniqueIndexSql(const std::string& index, const std::string& table,
-                           const std::vector<std::string>& columns) {
-    return ConstraintIndexPrefix(index) + " ON " + QuoteIdentifier(table) + " (" + QuotedNames(columns) + ")";
+                           const std::vector<std::string>& columns, bool primary) {
+    return ConstraintIndexPrefix(index, primary) + " ON " + QuoteIdentifier(table) + " (" +
+           QuotedNames(columns) + ")";
 }
 
 } // namespace ociemu::sql::emit

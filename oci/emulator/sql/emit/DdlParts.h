@@ -38,10 +38,12 @@ std::vector<std::string> DropValueTriggers(const std::string& table, const std::
 
 // "CREATE UNIQUE INDEX" of a named key, marked as its constraint's index.
 std::string UniqueIndexSql(const std::string& index, const std::string& table,
-                           const std::vector<std::string>& columns);
+                           const std::vector<std::string>& columns, bool primary);
 // How the SQLite definition of a named key's index starts: the comment tells it from an index
-// created by CREATE UNIQUE INDEX.
-std::string ConstraintIndexPrefix(const std::string& index);
+// created by CREATE UNIQUE INDEX, and a primary key from a unique one.
+std::string ConstraintIndexPrefix(const std::string& index, bool primary);
+// What both kinds of ConstraintIndexPrefix start with.
+std::string ConstraintIndexStart(const std::string& index);
 // ORA-02429 when the index enforces a primary or unique key (named or not).
 std::string RaiseIfConstraintIndex(const std::string& index);
 
@@ -53,8 +55,15 @@ std::string RefreshTemporaryDefinition(const std::string& table);
 std::string ForgetTemporaryTable(const std::string& table);
 std::string ForgetTemporaryIndex(const std::string& index);
 
-// ORA-01452 when rows of the table have the same values of these keys (SQLite text), not all NULL.
-std::string RaiseIfDuplicateKeys(const std::string& table, const std::vector<std::string>& keys);
+// `code` (ORA-01452, or naming `constraint`) when rows of the table have the same values of these
+// keys (SQLite text), not all NULL.
+std::string RaiseIfDuplicateKeys(const std::string& table, const std::vector<std::string>& keys, int code,
+                                 const std::string& constraint);
+// For a primary key added to a table: ORA-02260 when the table has one, ORA-02437 naming
+// `constraint` when rows hold NULL in its columns or the same values twice.
+std::vector<std::string> RaiseIfPrimaryKeyInvalid(const std::string& table,
+                                                  const std::vector<std::string>& columns,
+                                                  const std::string& constraint);
 // `code` when another table's foreign key refers to the table.
 std::string RaiseIfReferenced(const std::string& table, int code);
 // ORA-02270 when no primary or unique key of the parent has exactly these columns in this order.

@@ -14,6 +14,11 @@ namespace {
 
 constexpr long long kSecondsPerDay = 86400;
 
+// 0 = Sunday; 1970-01-01, day 0, was a Thursday.
+int WeekdayOf(long long dayNumber) {
+    return static_cast<int>(((dayNumber % 7) + 7 + 4) % 7);
+}
+
 // ---- implementations ----
 
 void Sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -112,7 +117,7 @@ void NextDay(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (wanted < 0)
         return RaiseOra(ctx, kOraInvalidDayOfWeek);
     const long long day = DayNumber(d);
-    const int weekday = static_cast<int>(((day % 7) + 7 + 4) % 7); // 1970-01-01 was a Thursday
+    const int weekday = WeekdayOf(day);
     const int ahead = (wanted - weekday + 6) % 7 + 1;
     DateTime next = DateOfDayNumber(day + ahead);
     next.hour = d.hour;
@@ -223,6 +228,22 @@ bool ExtractType(const Arguments& arguments, OracleColumnType& result, SqlError&
     return true;
 }
 
+// The weekday a week of `unit` starts on: Sunday for DAY (the territory AMERICA), Monday for IW,
+// the weekday of the year's first day for WW, of the month's first day for W; -1 for no week.
+int WeekStart(const std::string& unit, const DateTime& date) {
+    if (unit == "DAY" || unit == "DY" || unit == "D")
+        return 0;
+    if (unit == "IW")
+        return 1;
+    DateTime first = date;
+    first.day = 1;
+    if (unit == "WW")
+        first.month = 1;
+    else if (unit != "W")
+        return -1;
+    return WeekdayOf(DayNumber(first));
+}
+
 } // namespace
 
 void TruncateOrRoundDate(sqlite3_context* ctx, const DateTime& date, sqlite3_value* unitValue, bool round) {
@@ -253,6 +274,25 @@ void TruncateOrRoundDate(sqlite3_context* ctx, const DateTime& date, sqlite3_val
     } else if (unit == "DD" || unit == "DDD" || unit == "J") {
         if (round && date.hour >= 12)
             d = DateOfDayNumber(DayNumber(d) + 1);
+    } else if (unit == "Q") {
+        const int inQuarter = (date.month - 1) % 3; // 0, 1, 2: month of the quarter
+        d.month = date.month - inQuarter;
+        d.day = 1;
+        if (round && (inQuarter == 2 || (inQuarter == 1 && date.day >= 16)))
+            d = AddMonthsTo(d, 3);
+    } else if ((unit == "CC" || unit == "SCC") && date.year > 0) {
+        const int inCentury = (date.year - 1) % 100;
+        d.year = date.year - inCentury;
+        d.month = d.day = 1;
+        if (round && inCentury >= 50)
+            d.year += 100;
+    } else if (const int start = WeekStart(unit, date); start >= 0) {
+        const long long day = DayNumber(date);
+        const long long offset = (WeekdayOf(day) - start + 7) % 7;
+        d = DateOfDayNumber(day - offset);
+        const long long elapsed = offset * kSecondsPerDay + date.hour * 3600 + date.minute * 60 + date.second;
+        if (round && elapsed * 2 >= 7 * kSecondsPerDay)
+            d = DateOfDayNumber(day - offset + 7);
     } else {
         return RaiseOra(ctx, kOraTooManyPrecisionSpecifiers);
     }

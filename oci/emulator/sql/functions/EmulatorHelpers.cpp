@@ -3,6 +3,7 @@
 // column's scale, and the data dictionary's decoding of declared types and stored names.
 #include "Families.h"
 
+#include "../../OraErrors.h"
 #include "../ColumnTypes.h"
 #include "../OracleText.h"
 #include "../SqlErrors.h"
@@ -15,9 +16,14 @@
 namespace ociemu::sql::functions {
 namespace {
 
-// OCIEMU$RAISE(code): fails the statement with Oracle's error `code` (its text without arguments).
-void Raise(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    RaiseOra(ctx, sqlite3_value_int(argv[0]));
+// OCIEMU$RAISE(code [, constraint]): fails the statement with Oracle's error `code`, its text
+// naming the session's schema and the constraint when one is given.
+void Raise(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const int code = sqlite3_value_int(argv[0]);
+    if (argc == 1)
+        return RaiseOra(ctx, code);
+    RaiseOra(ctx,
+             SqlError{code, OraMessageFilled(code, {Session(ctx).schema, ShownName(ValueText(argv[1]))})});
 }
 
 // ---- column constraints ----
@@ -218,7 +224,7 @@ void ShownNameFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 } // namespace
 
 void RegisterEmulatorHelpers(Registrar& registrar) {
-    registrar.AddVolatile("OCIEMU$RAISE", 1, 1, Raise);
+    registrar.AddVolatile("OCIEMU$RAISE", 1, 2, Raise);
     registrar.Add("OCIEMU$CHECK_VARCHAR2", 5, 5, CheckVarchar2);
     registrar.Add("OCIEMU$CHECK_NUMBER", 5, 5, CheckNumber);
     registrar.Add("OCIEMU$ROUND_TO_SCALE", 2, 2, RoundToScaleFunction);

@@ -13,10 +13,12 @@
 namespace ociemu::sql::functions {
 namespace {
 
-// The match parameter: i and c for case, x to ignore blanks of the pattern; n and m are taken
-// (a '.' never matches a line end here, and ^ $ always match at the text's ends only).
+// The match parameter: i and c for case, n for a '.' that also matches a line end, m for ^ and $
+// at every line, x to ignore the blanks of the pattern.
 struct MatchOptions {
     bool ignoreCase = false;
+    bool dotAll = false;
+    bool multiline = false;
     bool extended = false;
 };
 
@@ -31,6 +33,10 @@ MatchOptions ReadMatchParameter(sqlite3_value* v) {
             options.ignoreCase = false;
         else if (c == 'x')
             options.extended = true;
+        else if (c == 'n')
+            options.dotAll = true;
+        else if (c == 'm')
+            options.multiline = true;
     }
     return options;
 }
@@ -50,15 +56,43 @@ int OraCodeOf(const std::regex_error& e) {
     }
 }
 
+// Each '.' outside brackets and not escaped becomes a class of every character.
+std::string DotMatchesLineEnds(const std::string& pattern) {
+    std::string out;
+    bool inBrackets = false;
+    for (size_t k = 0; k < pattern.size(); ++k) {
+        const char c = pattern[k];
+        if (c == '\\' && k + 1 < pattern.size()) {
+            out += c;
+            out += pattern[++k];
+        } else if (inBrackets) {
+            out += c;
+            inBrackets = c != ']';
+        } else if (c == '[') {
+            out += c;
+            inBrackets = true;
+            if (k + 1 < pattern.size() && pattern[k + 1] == ']')
+                out += pattern[++k]; // a ']' first in brackets is one of the characters
+        } else {
+            out += c == '.' ? std::string("[\\s\\S]") : std::string(1, c);
+        }
+    }
+    return out;
+}
+
 bool Compile(sqlite3_context* ctx, std::string pattern, const MatchOptions& options, std::regex& out) {
     if (options.extended)
         pattern.erase(std::remove_if(pattern.begin(), pattern.end(),
                                      [](char c) { return c == ' ' || c == '\t' || c == '\n'; }),
                       pattern.end());
+    if (options.dotAll)
+        pattern = DotMatchesLineEnds(pattern);
     try {
         auto flags = std::regex::ECMAScript;
         if (options.ignoreCase)
             flags |= std::regex::icase;
+        if (options.multiline)
+            flags |= std::regex::multiline;
         out = std::regex(pattern, flags);
         return true;
     } catch (const std::regex_error& e) {
