@@ -50,6 +50,19 @@ TEST(OracleCases, Merge) {
              "MERGE INTO BONUSES D USING EMPLOYEES S ON (D.EMPLOYEE_ID = S.EMPLOYEE_ID) "
              "WHEN MATCHED THEN UPDATE SET BONUS = 0 WHERE S.SALARY > 10000 DELETE WHERE 1 = 1",
              Changes(1, bonuses, {{"104", "100"}})},
+            // A row updated and then deleted counts once; the insert's row too.
+            {kMerge,
+             "MERGE INTO T USING S ON (T.ID = S.ID) WHEN MATCHED THEN UPDATE SET T.C1 = S.C1 DELETE WHERE OP "
+             "= 'D' "
+             "WHEN NOT MATCHED THEN INSERT (T.ID, T.C1) VALUES (S.ID, S.C1)",
+             Changes(4, "SELECT ID, C1 FROM T ORDER BY ID",
+                     {{"1", "original 1"}, {"2", "changed 2"}, {"4", "new 4"}}),
+             {"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, C1 VARCHAR2(20) NOT NULL)",
+              "INSERT INTO T VALUES (1, 'original 1')", "INSERT INTO T VALUES (2, 'original 2')",
+              "INSERT INTO T VALUES (3, 'original 3')",
+              "CREATE TABLE S (ID INTEGER NOT NULL, OP VARCHAR2(1) NOT NULL, C1 VARCHAR2(20) NOT NULL)",
+              "INSERT INTO S VALUES (1, 'U', 'original 1')", "INSERT INTO S VALUES (2, 'U', 'changed 2')",
+              "INSERT INTO S VALUES (3, 'D', 'deleted 3')", "INSERT INTO S VALUES (4, 'I', 'new 4')"}},
             // The update alone; a table as the source.
             {kMerge,
              "MERGE INTO BONUSES D USING EMPLOYEES S ON (D.EMPLOYEE_ID = S.EMPLOYEE_ID) "
