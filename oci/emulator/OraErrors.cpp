@@ -193,6 +193,7 @@ constexpr OraMessage kMessages[] = {
     {30484, "missing window specification for this function"},
     {30485, "missing ORDER BY expression in the window specification"},
     {30486, "invalid window aggregation group in the window specification"},
+    {30487, "ORDER BY not allowed here"},
     {30926, "unable to get a stable set of rows in the source tables"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},
     {38104, "Columns referenced in the ON Clause cannot be updated: %s"},

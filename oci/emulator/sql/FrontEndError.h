@@ -39,6 +39,7 @@ enum FrontEndCode : int {
     kOraMissingWindow = 30484,
     kOraMissingWindowOrder = 30485,
     kOraInvalidWindowGroup = 30486,
+    kOraOrderByNotAllowed = 30487,
     kOraUnstableMergeSource = 30926,
     kOraMergeOnColumnUpdated = 38104,
 };

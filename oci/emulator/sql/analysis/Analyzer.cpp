@@ -1245,7 +1245,8 @@ private:
         c.type = target;
     }
 
-    void WindowClause(Window& window, Scope& scope) {
+    void WindowClause(Call& call, Scope& scope) {
+        Window& window = *call.over;
         if (!scope.windowsAllowed)
             Raise(kOraWindowFunctionNotAllowed);
         scope.windowsAllowed = false;
@@ -1260,7 +1261,7 @@ private:
                 if (bound->offset)
                     Number(bound->offset, scope);
         scope.windowsAllowed = true;
-        CheckWindow(window);
+        CheckWindow(call);
     }
 
     void Arguments(Call& call, Scope& scope) {
@@ -1284,7 +1285,7 @@ private:
         if (!call.package.empty())
             Raise(kOraUnimplemented); // packaged functions
         if (call.over)
-            WindowClause(*call.over, scope);
+            WindowClause(call, scope);
         const std::string& name = call.name.stored;
         if (!call.name.quoted && IsAnalyticFunction(name)) {
             Arguments(call, scope);

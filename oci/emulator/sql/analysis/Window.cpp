@@ -79,7 +79,12 @@ void TypeAnalyticCall(Call& call) {
         call.arguments[2]->conversion = ToColumnType(call.type, call.arguments[2]->type);
 }
 
-void CheckWindow(const Window& window) {
+void CheckWindow(const Call& call) {
+    const Window& window = *call.over;
+    if (call.distinct && !window.orderBy.empty())
+        Raise(kOraOrderByNotAllowed);
+    if (call.distinct) // SQLite's window functions take no DISTINCT
+        Raise(kOraUnimplemented);
     for (const ExpressionPtr& e : window.partitionBy)
         if (IsAnalyticCall(*e))
             Raise(kOraWindowFunctionNotAllowed);

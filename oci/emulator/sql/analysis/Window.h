@@ -17,8 +17,8 @@ bool IsAnalyticFunction(const std::string& name);
 // conversions; raises Oracle's error for a missing OVER, a wrong count, a window without the
 // ORDER BY or with a windowing clause the function does not take.
 void TypeAnalyticCall(tree::Call& call);
-// The checks of any window: no analytic call inside it, and the windowing clause's offsets
-// (analysed already) as Oracle takes them.
-void CheckWindow(const tree::Window& window);
+// The checks of any call's window (analysed already): no analytic call inside it, the windowing
+// clause's offsets as Oracle takes them, DISTINCT only without ORDER BY (ORA-30487).
+void CheckWindow(const tree::Call& call);
 
 } // namespace ociemu::sql::analysis

@@ -161,6 +161,8 @@ TEST(OracleCases, AnalyticFunctions) {
              "SELECT SUM(SALARY) OVER (PARTITION BY DEPARTMENT_ID ROWS UNBOUNDED PRECEDING) FROM "
              "EMPLOYEES",
              Fails(907)},
+            {"errmg ORA-30487", "SELECT COUNT(DISTINCT SALARY) OVER (ORDER BY EMPLOYEE_ID) FROM EMPLOYEES",
+             Fails(30487)},
             {"errmg ORA-30486",
              "SELECT SUM(SALARY) OVER (ORDER BY SALARY, EMPLOYEE_ID RANGE 1 PRECEDING) FROM EMPLOYEES",
              Fails(30486)},
