@@ -94,11 +94,11 @@ void CheckWindow(const Call& call) {
     if (!window.frame || !window.frame->range)
         return;
     const bool offsets = window.frame->start.offset || window.frame->end.offset;
-    // RANGE with offsets counts by the value of one sort key, a number (a DATE's interval
-    // arithmetic over stored text is not carried here).
+    // RANGE with offsets counts by the value of one sort key: a number, or a DATE in days.
     if (offsets && window.orderBy.size() != 1)
         Raise(kOraInvalidWindowGroup);
-    if (offsets && !window.orderBy[0].expression->type.IsNumeric())
+    const ExpressionType& key = window.orderBy[0].expression->type;
+    if (offsets && !key.IsNumeric() && !key.is(Kind::Date))
         Raise(kOraUnimplemented);
 }
 

@@ -349,8 +349,9 @@ public:
             if (!call.over->partitionBy.empty())
                 window += "PARTITION BY " + List(call.over->partitionBy);
             if (!call.over->orderBy.empty())
-                window +=
-                    (window.empty() ? "" : " ") + std::string("ORDER BY ") + OrderBy(call.over->orderBy);
+                window += (window.empty() ? "" : " ") + std::string("ORDER BY ") +
+                          (RangeOverDays(*call.over) ? DayOrder(call.over->orderBy[0])
+                                                     : OrderBy(call.over->orderBy));
             if (call.over->frame)
                 window += " " + FrameText(*call.over->frame);
             text += " OVER (" + window + ")";
@@ -414,11 +415,7 @@ public:
             text += Expr(*item.expression);
             if (item.descending)
                 text += " DESC";
-            // Oracle sorts NULLs as the largest values.
-            const bool nullsFirst = item.nulls == OrderItem::Nulls::Default
-                                        ? item.descending
-                                        : item.nulls == OrderItem::Nulls::First;
-            text += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+            text += item.nullsFirst() ? " NULLS FIRST" : " NULLS LAST";
         }
         return text;
     }

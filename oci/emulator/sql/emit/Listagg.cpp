@@ -11,11 +11,8 @@ std::string ListaggText(const tree::Call& call) {
                        ", " +
                        (call.arguments.size() > 1 ? EmitExpression(*call.arguments[1]) : std::string("NULL"));
     for (const tree::OrderItem& item : call.withinGroup->orderBy) {
-        const bool nullsFirst = item.nulls == tree::OrderItem::Nulls::Default
-                                    ? item.descending
-                                    : item.nulls == tree::OrderItem::Nulls::First;
         const int flags = (item.descending ? functions::kListaggDescending : 0) |
-                          (nullsFirst ? functions::kListaggNullsFirst : 0);
+                          (item.nullsFirst() ? functions::kListaggNullsFirst : 0);
         text += ", " + EmitExpression(*item.expression) + ", " + std::to_string(flags);
     }
     return text + ")";

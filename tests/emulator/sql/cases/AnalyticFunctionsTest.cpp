@@ -113,6 +113,25 @@ TEST(OracleCases, AnalyticFunctions) {
                     {"17000", "2"},
                     {"17000", "2"},
                     {"24000", "1"}})},
+            // RANGE over a DATE counts days.
+            {kAnalytic,
+             "SELECT HIRE_DATE, COUNT(*) OVER (ORDER BY HIRE_DATE RANGE BETWEEN 365 PRECEDING AND CURRENT "
+             "ROW) "
+             "FROM EMPLOYEES ORDER BY HIRE_DATE",
+             Gives({{"17-JUN-87", "1"},
+                    {"17-SEP-87", "2"},
+                    {"21-SEP-89", "1"},
+                    {"03-JAN-90", "2"},
+                    {"21-MAY-91", "1"},
+                    {"13-JAN-93", "1"},
+                    {"17-FEB-96", "1"},
+                    {"01-OCT-96", "2"},
+                    {"24-MAY-99", "1"}})},
+            {kAnalytic,
+             "SELECT LAST_NAME, COUNT(*) OVER (ORDER BY HIRE_DATE DESC RANGE 365 PRECEDING) FROM EMPLOYEES "
+             "WHERE "
+             "DEPARTMENT_ID IN (60, 90) ORDER BY HIRE_DATE",
+             Gives({{"King", "1"}, {"Kochhar", "2"}, {"Hunold", "1"}, {"Ernst", "1"}, {"De Haan", "1"}})},
             {kAnalytic,
              "SELECT DEPARTMENT_ID, COUNT(*) OVER (PARTITION BY DEPARTMENT_ID), MAX(SALARY) OVER (PARTITION "
              "BY "
