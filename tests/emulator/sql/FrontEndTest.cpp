@@ -134,6 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"SELECT ENAME FROM EMP ORDER BY 1 FETCH FIRST 50 PERCENT ROWS ONLY",
                  {{"ALLEN"}, {"KING"}},
                  "SELECT: row_limiting_clause"},
+        // Analytic functions over windows, with frames.
+        RowsCase{
+            "SELECT ENAME, RANK() OVER (ORDER BY DEPTNO DESC), "
+            "SUM(SAL) OVER (ORDER BY EMPNO ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM EMP ORDER BY EMPNO",
+            {{"SMITH", "3", "800"}, {"ALLEN", "1", "2400"}, {"WARD", "1", "2850"}, {"KING", "4", "6250"}},
+            "Analytic Functions"},
+        RowsCase{"SELECT ENAME, LAG(ENAME, 1, '-') OVER (ORDER BY EMPNO) FROM EMP WHERE DEPTNO = 30 ORDER BY "
+                 "EMPNO",
+                 {{"ALLEN", "-"}, {"WARD", "ALLEN"}},
+                 "LAG"},
         // NULLs sort as the largest values.
         RowsCase{"SELECT COMM FROM EMP ORDER BY COMM", {{"300"}, {"500"}, {nullptr}, {nullptr}}, "ORDER BY"},
         RowsCase{"SELECT COMM FROM EMP ORDER BY COMM DESC NULLS LAST",
@@ -225,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"INSERT INTO EMP (EMPNO, EMPNO) VALUES (1, 2)", 957, nullptr},
         ErrorCase{"INSERT INTO EMP (EMPNO) VALUES (:1) RETURNING EMPNO, SAL INTO :2", 947,
                   "not enough values"},
+        ErrorCase{"SELECT RANK() FROM EMP", 30484, "missing window specification for this function"},
         // Datetime arithmetic and comparison rules.
         ErrorCase{"SELECT SYSDATE + SYSDATE FROM DUAL", 975, "date + date not allowed"},
         ErrorCase{"SELECT ENAME FROM EMP WHERE HIREDATE = 1", 932,

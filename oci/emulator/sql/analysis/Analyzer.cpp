@@ -1032,25 +1032,6 @@ private:
         c.type = target;
     }
 
-    void WindowClause(Call& call, Scope& scope) {
-        Window& window = *call.over;
-        if (!scope.windowsAllowed)
-            Raise(kOraWindowFunctionNotAllowed);
-        scope.windowsAllowed = false;
-        for (ExpressionPtr& e : window.partitionBy)
-            Value(e, scope);
-        for (OrderItem& item : window.orderBy) {
-            Value(item.expression, scope);
-            RefuseLob(item.expression->type);
-        }
-        if (window.frame)
-            for (FrameBound* bound : {&window.frame->start, &window.frame->end})
-                if (bound->offset)
-                    Number(bound->offset, scope);
-        scope.windowsAllowed = true;
-        CheckWindow(call);
-    }
-
     void Arguments(Call& call, Scope& scope) {
         // The arguments of an aggregate take no aggregate of their own.
         const bool inside = scope.insideAggregate;
@@ -1074,13 +1055,11 @@ private:
         if (call.over)
             WindowClause(call, scope);
         const std::string& name = call.name.stored;
-        if (!call.name.quoted && IsAnalyticFunction(name)) {
-            Arguments(call, scope);
-            return TypeAnalyticCall(call);
-        }
         if (call.withinGroup || (!call.name.quoted && name == "LISTAGG"))
             return OrderedAggregate(call, scope);
         if (!call.name.quoted && SpecialForm(call, name, scope))
+            return;
+        if (!call.name.quoted && AnalyticFunction(call, name, scope))
             return;
         if (const functions::FunctionEntry* entry = functions::FindFunction(name))
             call.aggregate = entry->aggregate;
@@ -1111,6 +1090,28 @@ private:
                 Raise(kOraGroupFunctionNotAllowed);
             scope.sawAggregate = true;
         }
+    }
+
+    // OVER (..): analytic calls stand in the select list and ORDER BY only, none inside another's
+    // window.
+    void WindowClause(Call& call, Scope& scope) {
+        Window& window = *call.over;
+        if (!scope.windowsAllowed)
+            Raise(kOraWindowFunctionNotAllowed);
+        scope.windowsAllowed = false;
+        for (ExpressionPtr& e : window.partitionBy)
+            Value(e, scope);
+        for (OrderItem& item : window.orderBy) {
+            Value(item.expression, scope);
+            RefuseLob(item.expression->type);
+        }
+        if (window.frame)
+            for (FrameBound* bound :
+                 {&window.frame->start, window.frame->end ? &*window.frame->end : nullptr})
+                if (bound && bound->offset)
+                    Number(bound->offset, scope);
+        scope.windowsAllowed = true;
+        CheckWindow(call);
     }
 
     // LISTAGG .. WITHIN GROUP (ORDER BY ..): an aggregate whose order keys are values of the rows.
@@ -1173,6 +1174,34 @@ private:
         if (helper == helpers::kNumberToText)
             return Conversion::NumberToText;
         return Conversion::None;
+    }
+
+    // The functions that exist only with OVER (..): ranking, and reading other rows of the window.
+    // SQLite has them under the same names. Without OVER they are ORA-30484.
+    bool AnalyticFunction(Call& call, const std::string& name, Scope& scope) {
+        static const struct {
+            std::string_view name;
+            std::size_t least, most;
+            bool typeOfFirstArgument;
+        } functions[] = {{"ROW_NUMBER", 0, 0, false},   {"RANK", 0, 0, false},
+                         {"DENSE_RANK", 0, 0, false},   {"CUME_DIST", 0, 0, false},
+                         {"PERCENT_RANK", 0, 0, false}, {"NTILE", 1, 1, false},
+                         {"LAG", 1, 3, true},           {"LEAD", 1, 3, true},
+                         {"FIRST_VALUE", 1, 1, true},   {"LAST_VALUE", 1, 1, true}};
+        for (const auto& f : functions) {
+            if (name != f.name)
+                continue;
+            if (!call.over)
+                Raise(kOraMissingWindow);
+            ArgumentCount(call, f.least, f.most);
+            Arguments(call, scope);
+            call.type = f.typeOfFirstArgument ? call.arguments[0]->type : ExpressionType::Of(Kind::Number);
+            call.sqliteName = std::string(f.name);
+            for (std::size_t i = 1; i < call.arguments.size() && i < 2; ++i)
+                call.arguments[i]->conversion = ToNumber(call.arguments[i]->type); // LAG(x, offset)
+            return true;
+        }
+        return false;
     }
 
     // NVL, NVL2 and NULLIF have a fixed count (ORA-00909 otherwise); DECODE and COALESCE a range.

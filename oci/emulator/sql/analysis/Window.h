@@ -1,24 +1,15 @@
-// Analytic calls (a call with OVER): the functions that exist only as analytic ones (ROW_NUMBER,
-// RANK, LAG ...) with their types, and Oracle's rules for every window (ORA-30484 for such a
-// function without OVER, ORA-30485 where its window needs an ORDER BY, ORA-30483 where
-// analytic functions cannot stand).
+// Oracle's rules for the window of an analytic call beyond its function's own type: the ranking
+// and row-reading functions need an ORDER BY (ORA-30485) and take no windowing clause; a
+// windowing clause follows an ORDER BY; no analytic call inside a window (ORA-30483); RANGE
+// offsets count by one sort key (ORA-30486), a number or a DATE; DISTINCT takes no ORDER BY
+// (ORA-30487).
 #pragma once
 
-#include "../tree/Window.h"
-
-#include <string>
+#include "../tree/Expression.h"
 
 namespace ociemu::sql::analysis {
 
-// ROW_NUMBER, RANK, DENSE_RANK, CUME_DIST, PERCENT_RANK, NTILE, LAG, LEAD, FIRST_VALUE,
-// LAST_VALUE.
-bool IsAnalyticFunction(const std::string& name);
-// Gives such a call, its arguments analysed, its type, its SQLite function and its arguments'
-// conversions; raises Oracle's error for a missing OVER, a wrong count, a window without the
-// ORDER BY or with a windowing clause the function does not take.
-void TypeAnalyticCall(tree::Call& call);
-// The checks of any call's window (analysed already): no analytic call inside it, the windowing
-// clause's offsets as Oracle takes them, DISTINCT only without ORDER BY (ORA-30487).
+// The call's window, analysed already.
 void CheckWindow(const tree::Call& call);
 
 } // namespace ociemu::sql::analysis

@@ -309,14 +309,8 @@ public:
             if (name == "NVL2")
                 return "(CASE WHEN " + Expr(*args[0]) + " IS NOT NULL THEN " + Expr(*args[1]) + " ELSE " +
                        Expr(*args[2]) + " END)";
-            if (name == "COALESCE") {
-                std::string text = "(CASE";
-                for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-                    const std::string value = Expr(*args[i]);
-                    text += " WHEN " + value + " IS NOT NULL THEN " + value;
-                }
-                return text + " ELSE " + Expr(*args.back()) + " END)";
-            }
+            if (name == "COALESCE")
+                return Call("coalesce", List(args)); // SQLite's own stops at the first value
             if (name == "NULLIF")
                 return Call("nullif", List(args));
             if (name == "TO_CHAR")
@@ -333,23 +327,63 @@ public:
                           (RangeOverDays(*call.over) ? DayOrder(call.over->orderBy[0])
                                                      : OrderBy(call.over->orderBy));
             if (call.over->frame)
-                window += " " + FrameText(*call.over->frame);
+                window += (window.empty() ? "" : " ") + FrameText(*call.over->frame);
             text += " OVER (" + window + ")";
         }
         return text;
     }
 
+    std::string FrameText(const Frame& frame) {
+        auto bound = [&](const FrameBound& b) -> std::string {
+            switch (b.kind) {
+            case FrameBound::Kind::UnboundedPreceding:
+                return "UNBOUNDED PRECEDING";
+            case FrameBound::Kind::Preceding:
+                return Expr(*b.offset) + " PRECEDING";
+            case FrameBound::Kind::CurrentRow:
+                return "CURRENT ROW";
+            case FrameBound::Kind::Following:
+                return Expr(*b.offset) + " FOLLOWING";
+            case FrameBound::Kind::UnboundedFollowing:
+                return "UNBOUNDED FOLLOWING";
+            }
+            return "CURRENT ROW";
+        };
+        const std::string unit = frame.range ? "RANGE " : "ROWS ";
+        if (!frame.end)
+            return unit + bound(frame.start);
+        return unit + "BETWEEN " + bound(frame.start) + " AND " + bound(*frame.end);
+    }
+
     // DECODE(x, s1, r1, .., default): NULL matches NULL, and only the chosen result is computed.
     std::string DecodeText(const tree::Call& call) {
         const ExpressionList& args = call.arguments;
-        const std::string operand = Expr(*args[0]);
-        std::string text = "(CASE";
-        std::size_t i = 1;
-        for (; i + 1 < args.size(); i += 2)
-            text += " WHEN " + operand + " IS " + Expr(*args[i]) + " THEN " + Expr(*args[i + 1]);
-        if (i < args.size())
-            text += " ELSE " + Expr(*args[i]);
-        return text + " END)";
+        return OnceFor(*args[0], [&](const std::string& operand) {
+            std::string text = "(CASE";
+            std::size_t i = 1;
+            for (; i + 1 < args.size(); i += 2)
+                text += " WHEN " + operand + " IS " + Expr(*args[i]) + " THEN " + Expr(*args[i + 1]);
+            if (i < args.size())
+                text += " ELSE " + Expr(*args[i]);
+            return text + " END)";
+        });
+    }
+
+    // Text that names e more than once: e itself when it is a name or a constant, else a
+    // subquery that computes it once (so that nested forms do not double the text at each level).
+    template <class Use> std::string OnceFor(const Expression& e, const Use& use) {
+        const bool simple = (e.kind == ExpressionKind::ColumnRef || e.kind == ExpressionKind::Literal ||
+                             e.kind == ExpressionKind::Bind) &&
+                            e.conversion == Conversion::None;
+        // An aggregate or a window function belongs to the query it stands in, never to a subquery.
+        bool aggregates = false;
+        Visit(e, [&](const Expression& x) {
+            aggregates = aggregates || (x.kind == ExpressionKind::Call &&
+                                        (As<tree::Call>(x).aggregate || As<tree::Call>(x).over));
+        });
+        if (simple || aggregates)
+            return use(Expr(e));
+        return "(SELECT " + use("OCIEMU$V.V") + " FROM (SELECT " + Expr(e) + " AS V) AS OCIEMU$V)";
     }
 
     std::string CaseText(const Case& c) {
@@ -364,15 +398,16 @@ public:
     }
 
     std::string CastText(const Cast& c) {
-        std::string operand = Expr(*c.operand);
         const OracleColumnType& t = c.target;
         if (t.kind != OracleColumnType::Kind::Number || (!t.precision && !t.scale))
-            return operand;
+            return Expr(*c.operand);
         // NUMBER(p,s): rounded to the scale, ORA-01438 beyond the precision (as a column's check).
         const std::string scale = std::to_string(t.scale.value_or(0));
         const std::string precision = std::to_string(t.precision.value_or(0));
-        return "(CASE WHEN OCIEMU$CHECK_NUMBER(" + operand + ", " + precision + ", " + scale +
-               ", '', '') THEN OCIEMU$ROUND_TO_SCALE(" + operand + ", " + scale + ") END)";
+        return OnceFor(*c.operand, [&](const std::string& value) {
+            return "(CASE WHEN OCIEMU$CHECK_NUMBER(" + value + ", " + precision + ", " + scale +
+                   ", '', '') THEN OCIEMU$ROUND_TO_SCALE(" + value + ", " + scale + ") END)";
+        });
     }
 
     std::string TrimText(const Trim& t) {

@@ -438,13 +438,51 @@ private:
             c_.ExpectWord("BY", kOraMissingKeyword);
             window->orderBy = ParseOrderByList(c_);
         }
-        // A windowing clause follows an ORDER BY only.
-        if ((c_.IsWord("ROWS") || c_.IsWord("RANGE")) && !window->orderBy.empty())
-            window->frame = ParseWindowFrame(c_);
-        else if (c_.IsWord("GROUPS"))
+        if (c_.IsWord("ROWS") || c_.IsWord("RANGE")) {
+            Frame frame;
+            frame.range = c_.IsWord("RANGE");
+            c_.Take();
+            if (c_.AcceptWord("BETWEEN")) {
+                frame.start = Bound();
+                c_.ExpectWord("AND", kOraMissingKeyword);
+                frame.end = Bound();
+            } else {
+                frame.start = Bound();
+            }
+            window->frame = std::move(frame);
+        }
+        if (c_.IsWord("GROUPS") || c_.IsWord("EXCLUDE"))
             Raise(kOraUnimplemented);
         c_.ExpectOperator(")", kOraMissingRightParen);
         return window;
+    }
+
+    // UNBOUNDED PRECEDING | UNBOUNDED FOLLOWING | CURRENT ROW | expr PRECEDING | expr FOLLOWING
+    FrameBound Bound() {
+        FrameBound bound;
+        if (c_.AcceptWord("UNBOUNDED")) {
+            if (c_.AcceptWord("PRECEDING"))
+                bound.kind = FrameBound::Kind::UnboundedPreceding;
+            else if (c_.AcceptWord("FOLLOWING"))
+                bound.kind = FrameBound::Kind::UnboundedFollowing;
+            else
+                c_.Fail(kOraMissingKeyword);
+            return bound;
+        }
+        if (c_.IsWord("CURRENT") && c_.IsWord("ROW", 1)) {
+            c_.Take();
+            c_.Take();
+            bound.kind = FrameBound::Kind::CurrentRow;
+            return bound;
+        }
+        bound.offset = Level(kPrecedenceAdditive);
+        if (c_.AcceptWord("PRECEDING"))
+            bound.kind = FrameBound::Kind::Preceding;
+        else if (c_.AcceptWord("FOLLOWING"))
+            bound.kind = FrameBound::Kind::Following;
+        else
+            c_.Fail(kOraMissingKeyword);
+        return bound;
     }
 
     ExpressionPtr CastCall(std::size_t start) {

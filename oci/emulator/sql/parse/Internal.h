@@ -2,7 +2,6 @@
 // kind of statement.
 #pragma once
 
-#include "../tree/Window.h"
 #include "Parser.h"
 
 namespace ociemu::sql::parse {
@@ -21,8 +20,6 @@ std::unique_ptr<tree::Query> ParseTopQuery(Cursor& cursor);
 tree::ObjectName ParseObjectName(Cursor& cursor, int code);
 // WITHIN GROUP (ORDER BY ..), at WITHIN: the order in the window's orderBy.
 std::unique_ptr<tree::Window> ParseWithinGroup(Cursor& cursor);
-// ROWS | RANGE with its bounds, at ROWS or RANGE.
-std::unique_ptr<tree::WindowFrame> ParseWindowFrame(Cursor& cursor);
 // An alias: an identifier that is not a reserved word (none when the next word is one).
 std::optional<tree::Name> ParseOptionalAlias(Cursor& cursor);
 

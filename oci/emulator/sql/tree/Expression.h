@@ -136,13 +136,30 @@ struct Binary : Expression {
 };
 
 struct OrderItem;
-struct WindowFrame; // tree/Window.h
 
-// The analytic clause of a call: OVER (PARTITION BY .. ORDER BY .. [ROWS | RANGE ..]).
+// The analytic clause of a call: OVER (PARTITION BY .. ORDER BY ..).
+// ROWS | RANGE [BETWEEN start AND end | start]
+struct FrameBound {
+    enum class Kind {
+        UnboundedPreceding,
+        Preceding,
+        CurrentRow,
+        Following,
+        UnboundedFollowing
+    } kind = Kind::CurrentRow;
+    ExpressionPtr offset; // n PRECEDING, n FOLLOWING
+};
+
+struct Frame {
+    bool range = false; // RANGE, else ROWS
+    FrameBound start;
+    std::optional<FrameBound> end; // BETWEEN start AND end
+};
+
 struct Window {
     ExpressionList partitionBy;
     std::vector<OrderItem> orderBy;
-    std::unique_ptr<WindowFrame> frame; // null: Oracle's default frame
+    std::optional<Frame> frame;
     Window();
     ~Window();
     Window(Window&&) noexcept;

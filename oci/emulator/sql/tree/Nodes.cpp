@@ -2,7 +2,6 @@
 // the expression nodes are declared) or a definition statement.
 #include "Ddl.h"
 #include "Statement.h"
-#include "Window.h"
 
 namespace ociemu::sql::tree {
 
