@@ -31,6 +31,13 @@ void Length(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(CountCharacters(ValueText(argv[0]))));
 }
 
+// LENGTHB: the bytes of the text in the database character set AL32UTF8.
+void LengthInBytes(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(ValueText(argv[0]).size()));
+}
+
 void Substr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
@@ -319,6 +326,7 @@ void AddCharacterFunctions(Entries& entries) {
                    {
                        {"CONCAT", 2, 2, "CONCAT", ConcatType, {P::Text}},
                        {"LENGTH", 1, 1, "LENGTH", ResultNumber, {P::Text}},
+                       {"LENGTHB", 1, 1, "LENGTHB", ResultNumber, {P::Text}},
                        {"SUBSTR", 2, 3, "SUBSTR", SubstrType, {P::Text, P::Number}},
                        {"INSTR", 2, 4, "INSTR", ResultNumber, {P::Text, P::Text, P::Number}},
                        {"UPPER", 1, 1, "UPPER", ResultTextOfFirst, {P::Text}},
@@ -341,6 +349,7 @@ void RegisterCharacterFunctions(Registrar& registrar) {
     registrar.Add("CONCAT", 2, 2, Concat);
     registrar.Add(helpers::kConcat.data(), 0, kAnyCount, Concat);
     registrar.Add("LENGTH", 1, 1, Length);
+    registrar.Add("LENGTHB", 1, 1, LengthInBytes);
     registrar.Add("SUBSTR", 2, 3, Substr);
     registrar.Add("INSTR", 2, 4, Instr);
     registrar.Add("UPPER", 1, 1, Upper);

@@ -2,9 +2,9 @@
 // the analysis how many arguments a call takes, the Oracle type of the call from the types of
 // its arguments (with Oracle's error for an argument of the wrong kind), which SQLite function
 // the emitted SQL calls, and whether the function aggregates. The families of this folder
-// (character, numeric, datetime, conversion, LOB, general) each add their entries beside the
-// SQLite implementations; RegisterCatalogFunctions installs those implementations on a session
-// connection.
+// (character with its regular expressions, numeric, datetime, conversion, LOB, general) each add
+// their entries beside the SQLite implementations; RegisterCatalogFunctions installs those
+// implementations on a session connection.
 #pragma once
 
 #include "../ColumnTypes.h"
@@ -29,7 +29,8 @@ struct ArgumentType {
 };
 
 // The Oracle type of a call, or false with Oracle's error (ORA-00932 for an argument of a kind
-// the function refuses, ORA-01481 / ORA-01821 for a literal format model it cannot read ...).
+// the function refuses, ORA-30076 for EXTRACT of a time field from a DATE ...). A format model
+// the call cannot read is its error when it runs, as in Oracle.
 using ResultTypeRule = bool (*)(const std::vector<ArgumentType>& arguments, OracleColumnType& result,
                                 SqlError& error);
 
@@ -69,8 +70,8 @@ bool TypeCall(std::string_view name, const std::vector<ArgumentType>& arguments,
 Parameter ParameterAt(const FunctionEntry& entry, size_t index, const OracleColumnType& result);
 
 // The helper that converts an argument of type `from` to the kind `to` (empty when none is
-// needed), or false with ORA-00932 where Oracle refuses the conversion (NUMBER and DATE, a BLOB
-// to anything, a LOB where Oracle wants a NUMBER or DATE is allowed for CLOB only).
+// needed), or false with ORA-00932 where Oracle refuses the conversion (between NUMBER and DATE,
+// a BLOB to anything; a CLOB converts as text does).
 bool ImplicitConversion(const ArgumentType& from, Parameter to, std::string_view& helper, SqlError& error);
 
 // The name Oracle gives a type in ORA-00932's "expected X got Y": CHAR for VARCHAR2 and CHAR,

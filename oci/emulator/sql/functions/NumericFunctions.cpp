@@ -17,6 +17,23 @@ namespace {
 
 using NumberFunction = double (*)(double);
 
+// The number argument of a call, false when the call is done: NULL given back, or ORA-01722.
+bool NumberArgument(sqlite3_context* ctx, sqlite3_value* argument, Number& n) {
+    if (IsNull(argument)) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    return ArgNumber(ctx, argument, n);
+}
+
+bool TwoNumberArguments(sqlite3_context* ctx, sqlite3_value** argv, Number& a, Number& b) {
+    if (IsNull(argv[0]) || IsNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    return ArgNumber(ctx, argv[0], a) && ArgNumber(ctx, argv[1], b);
+}
+
 // f(x) for one number argument; a whole number argument of a rounding function is its own result.
 void OneNumber(sqlite3_context* ctx, sqlite3_value* argument, NumberFunction f, bool keepsIntegers) {
     if (IsNull(argument))
@@ -37,10 +54,8 @@ void Floor(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void Abs(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (IsNull(argv[0]))
-        return sqlite3_result_null(ctx);
     Number n;
-    if (!ArgNumber(ctx, argv[0], n))
+    if (!NumberArgument(ctx, argv[0], n))
         return;
     if (n.isInteger && n.integer != std::numeric_limits<long long>::min())
         return sqlite3_result_int64(ctx, n.integer < 0 ? -n.integer : n.integer);
@@ -48,10 +63,8 @@ void Abs(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void Sign(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (IsNull(argv[0]))
-        return sqlite3_result_null(ctx);
     Number n;
-    if (!ArgNumber(ctx, argv[0], n))
+    if (!NumberArgument(ctx, argv[0], n))
         return;
     const double value = n.AsDouble();
     sqlite3_result_int(ctx, value > 0 ? 1 : value < 0 ? -1 : 0);
@@ -59,10 +72,8 @@ void Sign(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // a / b with Oracle's meaning: exact, NULL with a NULL operand, ORA-01476 for a zero divisor.
 void Divide(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (IsNull(argv[0]) || IsNull(argv[1]))
-        return sqlite3_result_null(ctx);
     Number dividend, divisor;
-    if (!ArgNumber(ctx, argv[0], dividend) || !ArgNumber(ctx, argv[1], divisor))
+    if (!TwoNumberArguments(ctx, argv, dividend, divisor))
         return;
     if (divisor.AsDouble() == 0)
         return RaiseOra(ctx, kOraDivisorIsZero);
@@ -73,11 +84,9 @@ void Divide(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // MOD(m, n): m itself for n = 0, the sign of m otherwise.
-void Mod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (AnyNull(argc, argv))
-        return sqlite3_result_null(ctx);
+void Mod(sqlite3_context* ctx, int, sqlite3_value** argv) {
     Number m, n;
-    if (!ArgNumber(ctx, argv[0], m) || !ArgNumber(ctx, argv[1], n))
+    if (!TwoNumberArguments(ctx, argv, m, n))
         return;
     if (n.AsDouble() == 0)
         return ResultNumber(ctx, m);
@@ -86,11 +95,9 @@ void Mod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     ResultDouble(ctx, std::fmod(m.AsDouble(), n.AsDouble()));
 }
 
-void Power(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (AnyNull(argc, argv))
-        return sqlite3_result_null(ctx);
+void Power(sqlite3_context* ctx, int, sqlite3_value** argv) {
     Number m, n;
-    if (!ArgNumber(ctx, argv[0], m) || !ArgNumber(ctx, argv[1], n))
+    if (!TwoNumberArguments(ctx, argv, m, n))
         return;
     if (m.AsDouble() < 0 && std::floor(n.AsDouble()) != n.AsDouble())
         return RaiseOra(ctx, kOraArgumentOutOfRange, {OracleNumberText(m.AsDouble())});
@@ -98,10 +105,8 @@ void Power(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void Sqrt(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (IsNull(argv[0]))
-        return sqlite3_result_null(ctx);
     Number n;
-    if (!ArgNumber(ctx, argv[0], n))
+    if (!NumberArgument(ctx, argv[0], n))
         return;
     if (n.AsDouble() < 0)
         return RaiseOra(ctx, kOraArgumentOutOfRange, {OracleNumberText(n.AsDouble())});
@@ -109,11 +114,9 @@ void Sqrt(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // REMAINDER(m, n): m - n * N, N the integer nearest m / n (the even one at a half).
-void Remainder(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (AnyNull(argc, argv))
-        return sqlite3_result_null(ctx);
+void Remainder(sqlite3_context* ctx, int, sqlite3_value** argv) {
     Number m, n;
-    if (!ArgNumber(ctx, argv[0], m) || !ArgNumber(ctx, argv[1], n))
+    if (!TwoNumberArguments(ctx, argv, m, n))
         return;
     if (n.AsDouble() == 0)
         return RaiseOra(ctx, kOraDivisorIsZero);
@@ -135,21 +138,17 @@ void Exp(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // LN(n) for n > 0, LOG(m, n) for m > 0, m != 1, n > 0.
 void Ln(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (IsNull(argv[0]))
-        return sqlite3_result_null(ctx);
     Number n;
-    if (!ArgNumber(ctx, argv[0], n))
+    if (!NumberArgument(ctx, argv[0], n))
         return;
     if (n.AsDouble() <= 0)
         return RaiseOra(ctx, kOraArgumentOutOfRange, {OracleNumberText(n.AsDouble())});
     ResultDouble(ctx, std::log(n.AsDouble()));
 }
 
-void Log(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (AnyNull(argc, argv))
-        return sqlite3_result_null(ctx);
+void Log(sqlite3_context* ctx, int, sqlite3_value** argv) {
     Number base, n;
-    if (!ArgNumber(ctx, argv[0], base) || !ArgNumber(ctx, argv[1], n))
+    if (!TwoNumberArguments(ctx, argv, base, n))
         return;
     if (base.AsDouble() <= 0 || base.AsDouble() == 1)
         return RaiseOra(ctx, kOraArgumentOutOfRange, {OracleNumberText(base.AsDouble())});

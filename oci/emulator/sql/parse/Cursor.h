@@ -9,6 +9,7 @@
 #include <sqllexer/Lexer.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     tree::Name TakeIdentifier(int code);
     const sqllexer::Token& Take();
 
+    // Positions where a bracket was found to open no query (the parser tries each once).
+    bool NotAQueryAt(std::size_t position) const { return notAQuery_.count(position) != 0; }
+    void MarkNotAQueryAt(std::size_t position) { notAQuery_.insert(position); }
+
     // The 1-based number of a placeholder by its first appearance.
     int PlaceholderNumber(const std::string& name);
     const std::vector<std::string>& Parameters() const { return parameters_; }
@@ -79,6 +84,7 @@ private:
     std::size_t pos_ = 0;
     std::map<std::string, int> placeholders_;
     int depth_ = 0;
+    std::set<std::size_t> notAQuery_;
     std::vector<std::string> parameters_;
 };
 

@@ -215,21 +215,24 @@ private:
 
     ExpressionPtr Bracketed() {
         const std::size_t start = c_.Offset();
-        if (StartsQuery(c_, 1)) {
+        const std::size_t mark = c_.Position();
+        if (c_.IsWord("SELECT", 1) || c_.IsWord("WITH", 1)) {
+            auto node = Node<Subquery>(c_);
+            node->query = ParseBracketedQuery(c_);
+            return Finish(std::move(node), c_);
+        }
+        if (StartsQuery(c_, 1) && !c_.NotAQueryAt(mark)) {
             // ((SELECT ..) + 1) opens like a bracketed query: try the query, else an expression.
-            const std::size_t mark = c_.Position();
+            // A place found to hold no query is not tried again (which would take exponential time).
             try {
                 auto node = Node<Subquery>(c_);
                 node->query = ParseBracketedQuery(c_);
                 if (!IsExpressionContinuation())
                     return Finish(std::move(node), c_);
-                if (!c_.IsOperator("(", 1) || c_.IsWord("SELECT", 1) || c_.IsWord("WITH", 1))
-                    return Finish(std::move(node), c_);
             } catch (const FrontEndError&) {
-                if (c_.IsWord("SELECT", 1) || c_.IsWord("WITH", 1))
-                    throw;
             }
             c_.Rewind(mark);
+            c_.MarkNotAQueryAt(mark);
         }
         c_.Take();
         ExpressionPtr first = ParseExpression(c_);
