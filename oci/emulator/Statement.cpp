@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 namespace ociemu {
 namespace {
@@ -270,8 +271,12 @@ bool Statement::PrepareSqlite(const std::string& sql, OraError& error) {
 }
 
 bool Statement::BindAll(ub4 element, OraError& error) {
+    return BindAll(stmt_, element, error);
+}
+
+bool Statement::BindAll(sqlite3_stmt* stmt, ub4 element, OraError& error) {
     const auto& into = translation_.returningInto;
-    int count = sqlite3_bind_parameter_count(stmt_);
+    int count = sqlite3_bind_parameter_count(stmt);
     for (std::size_t k = 0; k < translation_.parameters.size(); ++k) {
         const std::string& name = translation_.parameters[k];
         auto bind =
@@ -282,7 +287,7 @@ bool Statement::BindAll(ub4 element, OraError& error) {
         }
         if (std::find(into.begin(), into.end(), name) != into.end() || static_cast<int>(k) + 1 > count)
             continue;
-        if (!BindHostValue(stmt_, static_cast<int>(k) + 1, (*bind)->buffer, element, error))
+        if (!BindHostValue(stmt, static_cast<int>(k) + 1, (*bind)->buffer, element, error))
             return false;
     }
     return true;
@@ -420,6 +425,8 @@ std::string Statement::ReturnedValue(const std::string& table, const std::string
 
 sword Statement::ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff) {
     OraError error;
+    if (!translation_.countedSteps.empty())
+        return ExecuteMerge(err, iters, rowoff);
     if (translation_.sqlite.size() != 1)
         return Fail(err, Ora(900));
     std::string sql = translation_.sqlite[0];
@@ -501,6 +508,63 @@ sword Statement::ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff) {
         return OCI_SUCCESS_WITH_INFO;
     }
     return OCI_SUCCESS;
+}
+
+// The statement type a step of a MERGE reports its constraint errors as (ORA-01400 for an insert,
+// ORA-01407 for an update).
+static unsigned short StepType(const std::string& sql) {
+    if (sql.compare(0, 7, "UPDATE ") == 0)
+        return OCI_STMT_UPDATE;
+    return sql.compare(0, 7, "DELETE ") == 0 ? OCI_STMT_DELETE : OCI_STMT_INSERT;
+}
+
+bool Statement::RunMergeSteps(ub4 element, OraError& error) {
+    sqlite3* db = session_->Db();
+    for (std::size_t i = 0; i < translation_.sqlite.size(); ++i) {
+        const std::string& sql = translation_.sqlite[i];
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+        if (rc == SQLITE_OK && !BindAll(stmt.get(), element, error))
+            return false;
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            error = OraFromSqlite(db, rc, session_->Schema(), StepType(sql));
+            return false;
+        }
+        if (translation_.countedSteps[i])
+            rowCount_ += static_cast<ub4>(sqlite3_changes64(db));
+    }
+    return true;
+}
+
+// A MERGE runs its steps in one savepoint for each element: a step that fails takes back what
+// the element's earlier steps did.
+sword Statement::ExecuteMerge(ErrorSink* err, ub4 iters, ub4 rowoff) {
+    OraError error;
+    sqlite3* db = session_->Db();
+    const bool began = !session_->InTransaction();
+    if (!session_->BeginWrite(error))
+        return Fail(err, error);
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(db);
+    bool failed = false;
+    for (ub4 e = rowoff; e < rowoff + iters && !failed; ++e) {
+        sqlite3_exec(db, "SAVEPOINT \"OCIEMU$MERGE\"", nullptr, nullptr, nullptr);
+        const ub4 countBefore = rowCount_;
+        failed = !RunMergeSteps(e, error);
+        if (failed) {
+            sqlite3_exec(db, "ROLLBACK TO \"OCIEMU$MERGE\"", nullptr, nullptr, nullptr);
+            rowCount_ = countBefore;
+        }
+        sqlite3_exec(db, "RELEASE \"OCIEMU$MERGE\"", nullptr, nullptr, nullptr);
+    }
+    if (began && sqlite3_total_changes64(db) == changesBefore) {
+        OraError ignored;
+        session_->Rollback(ignored);
+    }
+    return failed ? Fail(err, error) : OCI_SUCCESS;
 }
 
 // Columns whose type analysis could not tell (a placeholder, a view's column SQLite gives no type)

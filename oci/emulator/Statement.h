@@ -75,10 +75,13 @@ private:
     void AttachTo(Session* session);
     bool PrepareSqlite(const std::string& sql, OraError& error);
     bool BindAll(ub4 element, OraError& error);
+    bool BindAll(sqlite3_stmt* stmt, ub4 element, OraError& error);
+    bool RunMergeSteps(ub4 element, OraError& error);
     bool RunScript(const std::vector<std::string>& statements, OraError& error);
 
     sword ExecuteQuery(ErrorSink* err, ub4 iters, ub4 rowoff);
     sword ExecuteDml(ErrorSink* err, ub4 iters, ub4 rowoff);
+    sword ExecuteMerge(ErrorSink* err, ub4 iters, ub4 rowoff);
     std::string ReturnedValue(const std::string& table, const std::string& column) const;
     sword ExecuteDdl(ErrorSink* err);
     sword ExecuteAccount(ErrorSink* err);

@@ -34,6 +34,14 @@ enum FrontEndCode : int {
     kOraMissingWindow = 30484,
     kOraOuterJoinWithAnsi = 25156,
     kOraWithColumnCount = 32038,
+    kOraMissingKeywordNamed = 2000,
+    kOraConcatenationTooLong = 1489,
+    kOraWindowFunctionNotAllowed = 30483,
+    kOraMissingWindowOrder = 30485,
+    kOraInvalidWindowGroup = 30486,
+    kOraOrderByNotAllowed = 30487,
+    kOraUnstableMergeSource = 30926,
+    kOraMergeOnColumnUpdated = 38104,
 };
 
 class FrontEndError : public std::exception {

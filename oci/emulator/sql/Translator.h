@@ -38,6 +38,8 @@ struct Translation {
     bool isQuery = false;                // SELECT / WITH ...: executed with iters 0, fetched
     bool isDdl = false;                  // CREATE/ALTER/DROP/TRUNCATE...: commits before and after
     std::vector<std::string> sqlite;     // SQLite statements to run in order; exactly one for queries/DML
+    std::vector<bool> countedSteps;      // MERGE: several statements in `sqlite`, run in one savepoint;
+                                         // those marked here make up the row count
     std::vector<std::string> parameters; // distinct placeholder names, upper-cased, no colon, in order of
                                          // first appearance; in `sqlite` placeholder k is written ?<k+1>
     std::string targetTable; // upper-cased table of INSERT/UPDATE/DELETE/LOCK TABLE/SELECT..FOR UPDATE

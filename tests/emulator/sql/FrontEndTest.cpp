@@ -210,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT e.ENAME FROM EMP e JOIN DEPT d ON e.DEPTNO = d.DEPTNO WHERE d.DNAME (+) = 'x'",
                   25156, nullptr},
         ErrorCase{"SELECT DATE '2020-13-01' FROM DUAL", 1843, nullptr},
-        ErrorCase{"MERGE INTO EMP USING DEPT ON (1 = 1) WHEN MATCHED THEN UPDATE SET SAL = 1", 3001, nullptr},
+        ErrorCase{"MERGE INTO EMP USING DEPT ON (1 = 1) WHEN MATCHED THEN UPDATE SET SAL = 1 LOG ERRORS",
+                  3001, nullptr},
         ErrorCase{"SELECT EMPNO FROM EMP CONNECT BY PRIOR EMPNO = DEPTNO", 3001, nullptr}),
     ociemu::test::NameBy<&ErrorCase::statement>());
 

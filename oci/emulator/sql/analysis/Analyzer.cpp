@@ -1,4 +1,7 @@
 #include "Analyzer.h"
+#include "Listagg.h"
+#include "Merge.h"
+#include "Window.h"
 
 #include "../DateFormat.h"
 #include "../FrontEndError.h"
@@ -35,6 +38,7 @@ struct Scope {
     bool aggregatesAllowed = false;
     bool sawAggregate = false;
     bool insideAggregate = false; // analysing the arguments of an aggregate
+    bool windowsAllowed = false;  // the select list and ORDER BY, outside other calls' windows
     bool hasGroupBy = false;
 };
 
@@ -123,6 +127,9 @@ public:
         case tree::Statement::Kind::Delete:
             Delete(*s.del);
             break;
+        case tree::Statement::Kind::Merge:
+            AnalyzeMerge(*s.merge, catalog_);
+            return;
         case tree::Statement::Kind::Ddl:
             AnalyzeDdl(*s.ddl, catalog_);
             return;
@@ -280,7 +287,9 @@ private:
         for (FromItemPtr& item : b.from)
             From(*item, scope);
         scope.aggregatesAllowed = true;
+        scope.windowsAllowed = true;
         SelectList(b, scope);
+        scope.windowsAllowed = false;
         bool aggregates = scope.sawAggregate;
         scope.aggregatesAllowed = false;
         if (b.where)
@@ -299,6 +308,7 @@ private:
                 RefuseLob(c.type);
         if (orderBy) {
             scope.aliases = &b.columns;
+            scope.windowsAllowed = true;
             scope.sawAggregate = false;
             for (OrderItem& item : *orderBy) {
                 Expression& e = *item.expression;
@@ -314,6 +324,7 @@ private:
             }
             aggregates = aggregates || scope.sawAggregate;
             scope.aliases = nullptr;
+            scope.windowsAllowed = false;
         }
         b.grouped = !b.groupBy.empty() || b.having || aggregates;
         if (b.grouped)
@@ -1040,33 +1051,28 @@ private:
     void Arguments(Call& call, Scope& scope) {
         // The arguments of an aggregate take no aggregate of their own.
         const bool inside = scope.insideAggregate;
+        const bool windows = scope.windowsAllowed;
         if (call.aggregate && !call.over)
             scope.insideAggregate = true;
+        if (call.aggregate || call.over)
+            scope.windowsAllowed = false;
         for (ExpressionPtr& argument : call.arguments) {
             Value(argument, scope);
             if (call.distinct)
                 RefuseLob(argument->type);
         }
         scope.insideAggregate = inside;
+        scope.windowsAllowed = windows;
     }
 
     void CallType(Call& call, Scope& scope) {
         if (!call.package.empty())
             Raise(kOraUnimplemented); // packaged functions
-        if (call.over) {
-            for (ExpressionPtr& e : call.over->partitionBy)
-                Value(e, scope);
-            for (OrderItem& item : call.over->orderBy) {
-                Value(item.expression, scope);
-                RefuseLob(item.expression->type);
-            }
-            if (call.over->frame)
-                for (FrameBound* bound :
-                     {&call.over->frame->start, call.over->frame->end ? &*call.over->frame->end : nullptr})
-                    if (bound && bound->offset)
-                        Number(bound->offset, scope);
-        }
+        if (call.over)
+            WindowClause(call, scope);
         const std::string& name = call.name.stored;
+        if (call.withinGroup || (!call.name.quoted && name == "LISTAGG"))
+            return OrderedAggregate(call, scope);
         if (!call.name.quoted && SpecialForm(call, name, scope))
             return;
         if (!call.name.quoted && AnalyticFunction(call, name, scope))
@@ -1088,6 +1094,10 @@ private:
         call.sqliteName = std::string(entry->sqliteName);
         call.aggregate = entry->aggregate;
         call.withoutParentheses = entry->withoutParentheses;
+        CountAggregate(call, scope);
+    }
+
+    void CountAggregate(const Call& call, Scope& scope) {
         if (call.aggregate && !call.over) {
             if (scope.insideAggregate)
                 Raise(scope.hasGroupBy ? static_cast<int>(kOraUnimplemented)
@@ -1096,6 +1106,45 @@ private:
                 Raise(kOraGroupFunctionNotAllowed);
             scope.sawAggregate = true;
         }
+    }
+
+    // OVER (..): analytic calls stand in the select list and ORDER BY only, none inside another's
+    // window.
+    void WindowClause(Call& call, Scope& scope) {
+        Window& window = *call.over;
+        if (!scope.windowsAllowed)
+            Raise(kOraWindowFunctionNotAllowed);
+        scope.windowsAllowed = false;
+        for (ExpressionPtr& e : window.partitionBy)
+            Value(e, scope);
+        for (OrderItem& item : window.orderBy) {
+            Value(item.expression, scope);
+            RefuseLob(item.expression->type);
+        }
+        if (window.frame)
+            for (FrameBound* bound :
+                 {&window.frame->start, window.frame->end ? &*window.frame->end : nullptr})
+                if (bound && bound->offset)
+                    Number(bound->offset, scope);
+        scope.windowsAllowed = true;
+        CheckWindow(call);
+    }
+
+    // LISTAGG .. WITHIN GROUP (ORDER BY ..): an aggregate whose order keys are values of the rows.
+    void OrderedAggregate(Call& call, Scope& scope) {
+        call.aggregate = true;
+        Arguments(call, scope);
+        if (call.withinGroup) {
+            const bool inside = scope.insideAggregate;
+            scope.insideAggregate = true;
+            for (OrderItem& item : call.withinGroup->orderBy) {
+                Value(item.expression, scope);
+                RefuseLob(item.expression->type);
+            }
+            scope.insideAggregate = inside;
+        }
+        TypeListagg(call);
+        CountAggregate(call, scope);
     }
 
     // The type the catalogue gives a call, or its error.

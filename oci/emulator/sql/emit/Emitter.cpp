@@ -3,6 +3,9 @@
 #include "Rownum.h"
 
 #include "Ddl.h"
+#include "Listagg.h"
+#include "Merge.h"
+#include "Window.h"
 
 #include "../DateCollation.h"
 #include "../FrontEndError.h"
@@ -301,6 +304,8 @@ public:
     std::string CallText(const tree::Call& call) {
         const std::string& name = call.name.stored;
         const ExpressionList& args = call.arguments;
+        if (call.withinGroup)
+            return ListaggText(call);
         if (call.sqliteName.empty()) {
             if (name == "DECODE")
                 return DecodeText(call);
@@ -329,8 +334,9 @@ public:
             if (!call.over->partitionBy.empty())
                 window += "PARTITION BY " + List(call.over->partitionBy);
             if (!call.over->orderBy.empty())
-                window +=
-                    (window.empty() ? "" : " ") + std::string("ORDER BY ") + OrderBy(call.over->orderBy);
+                window += (window.empty() ? "" : " ") + std::string("ORDER BY ") +
+                          (RangeOverDays(*call.over) ? DayOrder(call.over->orderBy[0])
+                                                     : OrderBy(call.over->orderBy));
             if (call.over->frame)
                 window += (window.empty() ? "" : " ") + FrameText(*call.over->frame);
             text += " OVER (" + window + ")";
@@ -438,11 +444,7 @@ public:
             text += namesColumn ? Expr(e) : InDateOrder(e);
             if (item.descending)
                 text += " DESC";
-            // Oracle sorts NULLs as the largest values.
-            const bool nullsFirst = item.nulls == OrderItem::Nulls::Default
-                                        ? item.descending
-                                        : item.nulls == OrderItem::Nulls::First;
-            text += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+            text += item.nullsFirst() ? " NULLS FIRST" : " NULLS LAST";
         }
         return text;
     }
@@ -1043,6 +1045,9 @@ void EmitStatement(const tree::Statement& statement, Translation& out) {
         break;
     case tree::Statement::Kind::Delete:
         emitter.Delete(*statement.del, out);
+        break;
+    case tree::Statement::Kind::Merge:
+        EmitMerge(*statement.merge, out);
         break;
     case tree::Statement::Kind::Ddl:
         EmitDdl(*statement.ddl, out);

@@ -409,15 +409,24 @@ private:
             else
                 c_.AcceptWord("ALL");
             node->arguments = ParseExpressionList(c_);
-            if (c_.IsOperator("=>"))
+            if (c_.IsOperator("=>") || (c_.IsWord("ON") && c_.IsWord("OVERFLOW", 1)) || AtNullsTreatment())
                 Raise(kOraUnimplemented);
         }
         c_.ExpectOperator(")", kOraMissingRightParen);
+        if (AtNullsTreatment())
+            Raise(kOraUnimplemented);
+        if (c_.IsWord("WITHIN") && c_.IsWord("GROUP", 1))
+            node->withinGroup = ParseWithinGroup(c_);
         if (c_.IsWord("OVER"))
             node->over = WindowClause();
-        if ((c_.IsWord("WITHIN") && c_.IsWord("GROUP", 1)) || (c_.IsWord("KEEP") && c_.IsOperator("(", 1)))
+        if (c_.IsWord("KEEP") && c_.IsOperator("(", 1))
             Raise(kOraUnimplemented);
         return Finish(std::move(node), c_);
+    }
+
+    // IGNORE NULLS / RESPECT NULLS of LAG, LEAD, FIRST_VALUE, LAST_VALUE.
+    bool AtNullsTreatment() const {
+        return (c_.IsWord("IGNORE") || c_.IsWord("RESPECT")) && c_.IsWord("NULLS", 1);
     }
 
     std::unique_ptr<Window> WindowClause() {

@@ -18,6 +18,8 @@ std::unique_ptr<tree::Query> ParseBracketedQuery(Cursor& cursor);
 std::unique_ptr<tree::Query> ParseTopQuery(Cursor& cursor);
 // [schema.]name of a table, view or other object: ORA-00903 when it is no name.
 tree::ObjectName ParseObjectName(Cursor& cursor, int code);
+// WITHIN GROUP (ORDER BY ..), at WITHIN: the order in the window's orderBy.
+std::unique_ptr<tree::Window> ParseWithinGroup(Cursor& cursor);
 // An alias: an identifier that is not a reserved word (none when the next word is one).
 std::optional<tree::Name> ParseOptionalAlias(Cursor& cursor);
 
@@ -29,5 +31,6 @@ namespace ociemu::sql::parse {
 std::unique_ptr<tree::Insert> ParseInsert(Cursor& cursor);
 std::unique_ptr<tree::Update> ParseUpdate(Cursor& cursor);
 std::unique_ptr<tree::Delete> ParseDelete(Cursor& cursor);
+std::unique_ptr<tree::Merge> ParseMerge(Cursor& cursor);
 
 } // namespace ociemu::sql::parse

@@ -22,10 +22,13 @@ tree::Statement ParseStatement(std::string_view text) {
     } else if (c.IsWord("DELETE")) {
         statement.kind = tree::Statement::Kind::Delete;
         statement.del = ParseDelete(c);
+    } else if (c.IsWord("MERGE")) {
+        statement.kind = tree::Statement::Kind::Merge;
+        statement.merge = ParseMerge(c);
     } else if ((statement.ddl = ParseDdlStatement(c))) {
         statement.kind = tree::Statement::Kind::Ddl;
     } else {
-        static constexpr std::string_view unsupported[] = {"MERGE",   "BEGIN",     "DECLARE", "CALL",
+        static constexpr std::string_view unsupported[] = {"BEGIN",     "DECLARE", "CALL",
                                                            "EXPLAIN", "SAVEPOINT", "SET"};
         for (std::string_view word : unsupported)
             if (c.IsWord(word))

@@ -173,6 +173,7 @@ struct Call : Expression {
     bool star = false;     // COUNT(*)
     bool distinct = false; // COUNT(DISTINCT x)
     std::unique_ptr<Window> over;
+    std::unique_ptr<Window> withinGroup; // LISTAGG .. WITHIN GROUP (ORDER BY ..): the order, in orderBy
     // Filled by analysis: the SQLite function called (empty for the special forms, which the
     // emission writes itself) and whether the call aggregates.
     std::string sqliteName;

@@ -16,6 +16,9 @@ Exists::~Exists() = default;
 In::In() : Expression(ExpressionKind::In) {}
 In::~In() = default;
 
+Merge::Merge() = default;
+Merge::~Merge() = default;
+
 FromItem::FromItem() = default;
 FromItem::~FromItem() = default;
 QueryTerm::QueryTerm() = default;

@@ -16,6 +16,8 @@ struct OrderItem {
     ExpressionPtr expression;
     bool descending = false;
     enum class Nulls { Default, First, Last } nulls = Nulls::Default;
+    // Oracle sorts NULLs as the largest values unless told otherwise.
+    bool nullsFirst() const { return nulls == Nulls::Default ? descending : nulls == Nulls::First; }
 };
 
 struct SelectItem {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Dml.h"
+#include "Merge.h"
 
 #include <memory>
 #include <string>
@@ -13,11 +14,12 @@ namespace ociemu::sql::tree {
 struct DdlStatement; // tree/Ddl.h
 
 struct Statement {
-    enum class Kind { Query, Insert, Update, Delete, Ddl } kind = Kind::Query;
+    enum class Kind { Query, Insert, Update, Delete, Merge, Ddl } kind = Kind::Query;
     std::unique_ptr<Query> query;
     std::unique_ptr<Insert> insert;
     std::unique_ptr<Update> update;
     std::unique_ptr<Delete> del;
+    std::unique_ptr<Merge> merge;
     std::unique_ptr<DdlStatement> ddl;
 
     std::vector<std::string> parameters; // placeholder names by first appearance (Bind::number - 1)

@@ -1,0 +1,60 @@
+#include "Window.h"
+
+#include "../FrontEndError.h"
+#include "../tree/Query.h"
+
+#include <string_view>
+
+namespace ociemu::sql::analysis {
+namespace {
+
+using namespace tree;
+
+// The analytic functions whose window orders the rows they number or read, and which therefore
+// take an ORDER BY and no windowing clause.
+bool NeedsOrder(const Call& call) {
+    static constexpr std::string_view kOrdered[] = {"ROW_NUMBER",   "RANK",  "DENSE_RANK", "CUME_DIST",
+                                                    "PERCENT_RANK", "NTILE", "LAG",        "LEAD"};
+    if (call.name.quoted)
+        return false;
+    for (std::string_view name : kOrdered)
+        if (call.name.stored == name)
+            return true;
+    return false;
+}
+
+bool IsAnalyticCall(const Expression& e) {
+    return e.kind == ExpressionKind::Call && As<Call>(e).over != nullptr;
+}
+
+} // namespace
+
+void CheckWindow(const Call& call) {
+    const Window& window = *call.over;
+    for (const ExpressionPtr& e : window.partitionBy)
+        if (IsAnalyticCall(*e))
+            Raise(kOraWindowFunctionNotAllowed);
+    for (const OrderItem& item : window.orderBy)
+        if (IsAnalyticCall(*item.expression))
+            Raise(kOraWindowFunctionNotAllowed);
+    if (NeedsOrder(call) && window.orderBy.empty())
+        Raise(kOraMissingWindowOrder);
+    if (window.frame && (NeedsOrder(call) || window.orderBy.empty()))
+        Raise(kOraMissingRightParen); // the syntax has no windowing clause there
+    if (call.distinct && !window.orderBy.empty())
+        Raise(kOraOrderByNotAllowed);
+    if (call.distinct) // SQLite's window functions take no DISTINCT
+        Raise(kOraUnimplemented);
+    if (!window.frame || !window.frame->range)
+        return;
+    const bool offsets = window.frame->start.offset || (window.frame->end && window.frame->end->offset);
+    if (!offsets)
+        return;
+    if (window.orderBy.size() != 1)
+        Raise(kOraInvalidWindowGroup);
+    const analysis::ExpressionType& key = window.orderBy[0].expression->type;
+    if (!key.IsNumeric() && !key.is(OracleColumnType::Kind::Date))
+        Raise(kOraUnimplemented);
+}
+
+} // namespace ociemu::sql::analysis
