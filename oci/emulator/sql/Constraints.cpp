@@ -136,15 +136,19 @@ std::string ConstraintBookkeepingSql() {
 }
 
 bool InstallConstraints(sqlite3* db, const std::string& schema) {
-    bool ok = sqlite3_exec(db, ConstraintBookkeepingSql().c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    // The bookkeeping tables of a file that another session holds locked are made later, by each
+    // definition; only a failure for want of memory counts here.
+    if (sqlite3_exec(db, ConstraintBookkeepingSql().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK &&
+        sqlite3_errcode(db) == SQLITE_NOMEM)
+        return false;
     const std::string owner = QuoteLiteral(schema);
     for (const std::string& sql :
          {std::string(kNamesView), UserConstraintsView(owner), UserConsColumnsView(owner)})
-        ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && ok;
-    ok = sqlite3_create_function_v2(db, "OCIEMU$CONSTRAINT_VIOLATED", 2, SQLITE_UTF8, new std::string(schema),
-                                    ConstraintViolated, nullptr, nullptr, DeleteSchemaName) == SQLITE_OK &&
-         ok;
-    return ok;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return sqlite3_create_function_v2(db, "OCIEMU$CONSTRAINT_VIOLATED", 2, SQLITE_UTF8,
+                                      new std::string(schema), ConstraintViolated, nullptr, nullptr,
+                                      DeleteSchemaName) == SQLITE_OK;
 }
 
 std::string ConstraintNameOfKey(sqlite3* db, const std::string& key) {

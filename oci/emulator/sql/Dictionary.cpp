@@ -48,11 +48,12 @@ SELECT i.INDEX_NAME AS INDEX_NAME, i.TABLE_NAME AS TABLE_NAME,
 
 } // namespace
 
+// Stops at the first view that cannot be made, so that the connection's error code tells why.
 bool CreateDictionaryViews(sqlite3* db) {
-    bool ok = true;
     for (const char* sql : kViews)
-        ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK && ok;
-    return ok;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return true;
 }
 
 } // namespace ociemu::sql

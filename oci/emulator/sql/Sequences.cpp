@@ -46,7 +46,10 @@ bool InstallSequences(sqlite3* db) {
                      "NOT NULL, \"ORDER_FLAG\" INTEGER NOT NULL, \"CACHE_SIZE\" INTEGER NOT NULL, "
                      "\"NEXT_NUMBER\" INTEGER, \"IDENTITY_COLUMN\" TEXT, \"IDENTITY_ALWAYS\" "
                      "INTEGER NOT NULL DEFAULT 0)");
-    return Exec(db, UserSequencesView()) && table;
+    // As for the other bookkeeping tables, a locked file only delays the table; memory does not.
+    if (!table && sqlite3_errcode(db) == SQLITE_NOMEM)
+        return false;
+    return Exec(db, UserSequencesView());
 }
 
 bool ReadSequence(sqlite3* db, const std::string& storedName, SequenceDefinition& out) {
