@@ -113,6 +113,9 @@ private:
     OCILobLocator* loc_ = nullptr;
 };
 
+// The rows of a query, each row its columns as text joined by '|', NULL as "<NULL>".
+std::vector<std::string> Rows(Session& s, const std::string& sql);
+
 // The call log as text, and the lines that start with name.
 std::string CallLog();
 std::vector<std::string> CallLogLines(const std::string& name);

@@ -23,31 +23,6 @@ constexpr const char* kUserSequences =
     "Database Reference: ALL_SEQUENCES; SQL Language Reference: CREATE SEQUENCE";
 constexpr const char* kIdentity = "SQL Language Reference: CREATE TABLE (identity_clause)";
 
-// The rows of a query, each row its columns as text joined by '|', NULL as "<NULL>".
-std::vector<std::string> Rows(Session& s, const std::string& sql) {
-    std::vector<std::string> rows;
-    Stmt st(s);
-    EXPECT_EQ(OCI_SUCCESS, st.Prepare(sql));
-    if (st.Execute(0) != OCI_SUCCESS) {
-        ADD_FAILURE() << sql << " -> " << s.LastError().text;
-        return rows;
-    }
-    const ub4 columns = st.ParamCount();
-    std::vector<std::vector<char>> buffers(columns, std::vector<char>(4001));
-    std::vector<sb2> indicators(columns);
-    for (ub4 c = 0; c < columns; ++c)
-        EXPECT_EQ(OCI_SUCCESS, st.Define(c + 1, buffers[c].data(), 4001, SQLT_STR, &indicators[c]));
-    sword rc;
-    while ((rc = st.Fetch()) == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO) {
-        std::string row;
-        for (ub4 c = 0; c < columns; ++c)
-            row += (c ? "|" : "") + std::string(indicators[c] == -1 ? "<NULL>" : buffers[c].data());
-        rows.push_back(row);
-    }
-    EXPECT_EQ(OCI_NO_DATA, rc) << s.LastError().text;
-    return rows;
-}
-
 struct SequenceCase {
     const char* page;
     std::vector<const char*> setup; // run first, each must succeed
